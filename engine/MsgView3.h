@@ -1,0 +1,135 @@
+#pragma once
+// The message engine: lays a tagged Shift-JIS message out into lines and pages that fit a text
+// box on an image control, and plays it there a page, a line or a character at a time.
+//
+// Glossary:
+//   run       a stretch of message text between the start of a line or a tag and the next tag
+//             or line end; measured whole, never as a sum of character widths
+//   node      one step of the display list: draw a run, change the font, wait, start a line
+//   separator the node behind a line's NODE_LINE that says how the line begins: nothing,
+//             a new line, a key wait and a page clear, or a scroll
+//   planes    the two off-screen bitmaps of the scroll effects: text in colour on black, and
+//             text in black on white
+#include "platform/AnsiString.h"
+#include "platform/Bitmap.h"
+#include "platform/Classes.h"
+#include "platform/Colors.h"
+#include "platform/Image.h"
+
+#include <cstdint>
+
+enum TEffect : std::int32_t {
+    EFF_NONE = 0,         // the page at once; what does not fit is dropped
+    EFF_KEYWAIT = 1,      // the page at once, a click at each full page
+    EFF_LINE_KEYWAIT = 2, // line by line, a click at each full page
+    EFF_LINE_SCROLL = 3,  // line by line, scrolling up once the box is full
+    EFF_CHAR_KEYWAIT = 4, // character by character, a click at each full page
+    EFF_CHAR_SCROLL = 5,  // character by character, scrolling up
+};
+
+enum TNodeKind : std::int32_t {
+    NODE_NONE = 0,
+    NODE_TEXT = 1,      // X, Start, Length: draw a run of the message
+    NODE_SIZEUP = 2,    // Value points
+    NODE_SIZEDOWN = 3,  // Value points
+    NODE_PLAIN = 4,
+    NODE_BOLD = 5,
+    NODE_ITALIC = 6,
+    NODE_COLOR = 7,     // Value: a TColor
+    NODE_FAST = 8,
+    NODE_NORMAL = 9,
+    NODE_SLOW = 10,
+    NODE_KEYWAIT = 11,  // X: where the cursor blinks
+    NODE_WAIT = 12,     // Value tenths of a second
+    NODE_CHARWAIT = 13, // Value milliseconds
+    NODE_LINE = 14,     // Value: the line's height in pixels
+    NODE_CLEAR = 15,
+    NODE_NEWLINE = 16,
+    NODE_SCROLL = 17,   // Value: the incoming line's height
+};
+
+// One step of the display list. Plain data: NewNode gives one with every field zero.
+struct TMsgNode {
+    std::int32_t Kind;
+    std::int32_t Value;
+    std::int32_t X;      // pixels right of FLeft
+    std::int32_t Start;  // 1-based byte position of a run in the message
+    std::int32_t Length; // bytes of the run
+    TMsgNode* Next;
+};
+
+// Height of the line being played and of the one before it, shared by every engine. Only a
+// NODE_LINE writes them; no run resets them.
+extern std::int32_t LineHeight;
+extern std::int32_t PrevLineHeight;
+
+class TMessageOut : public TObject {
+public:
+    TMessageOut();
+    ~TMessageOut() override;
+    TMessageOut(const TMessageOut&) = delete;
+    TMessageOut& operator=(const TMessageOut&) = delete;
+
+    TImage* FImage = nullptr;
+    TBitmap* FColorPlane = nullptr;
+    TBitmap* FMaskPlane = nullptr;
+    std::int32_t FLeft = 0;
+    std::int32_t FRight = 0;
+    std::int32_t FTop = 0;
+    std::int32_t FBottom = 0;
+    std::int32_t FLineTop = 0;
+    std::int32_t FCharWait = 60;
+    bool FBusy = false;
+    bool FWaitEnabled = true;
+    bool FKeyWaiting = false;
+    bool FEnterKeyWait = false;
+    bool FLastKeyWait = false;
+    std::int32_t FFastWait = 20;
+    std::int32_t FNormalWait = 60;
+    std::int32_t FSlowWait = 120;
+    std::int32_t FDefaultWait = 60;
+    AnsiString FKeyWaitChar;
+    bool FShowKeyWaitChar = false;
+    std::int32_t FBlinkTime = 200;
+    bool FShadow = false;
+    TColor FShadowColor = clSilver;
+    bool FUseWait = true;
+    TBitmap* FBackground = nullptr;
+
+    // Shows text with effect and returns once it has been shown to its end. Returns false,
+    // having done nothing, while a run is in progress. An exception from the layout or the
+    // playback (a colour tag that names no colour) reaches the caller with the engine idle
+    // again: the canvas font as it was, every node and bitmap of the run freed.
+    bool Execute(AnsiString text, std::int32_t effect);
+
+    // One node with every field zero.
+    TMsgNode* NewNode();
+    // Frees node and every node behind it; null frees nothing.
+    void FreeList(TMsgNode* node);
+    void SaveBackground();
+    void RestoreBackground();
+
+    // Layout: hangs the display list of text from head and returns its empty last node;
+    // height receives the height of the lines on the last page.
+    TMsgNode* BuildList(TMsgNode* head, AnsiString text, std::int32_t effect, std::int32_t& height);
+
+    // Playback: plays the list from head and frees every node of it.
+    void PlayList(TMsgNode* head, const AnsiString& text, bool planes);
+    void PlayNode(TImage* image, TMsgNode* node, const AnsiString& text, bool draw, bool planes);
+
+    // Markup: the position of the first closer in text behind the from-position, or from
+    // when there is none.
+    std::int32_t FindTagEnd(AnsiString text, AnsiString closer, std::int32_t from);
+    // Sets node's Kind and Value from a tag's inside; leaves it alone when nothing matches.
+    // Throws EConvertError for a colour tag that names no colour.
+    void ParseTag(AnsiString inside, TMsgNode* node);
+
+private:
+    void createPlanes(const TFont& savedFont);
+    void freePlanes();
+    void scroll();
+    void drawText(TMsgNode* node, const AnsiString& text, bool planes);
+    void keyWait(TMsgNode* node);
+    void timedWait(std::uint32_t ms);
+    void eraseCursor(TMsgNode* node);
+};

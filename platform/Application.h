@@ -1,0 +1,41 @@
+#pragma once
+// The application object: message dispatching for code that waits, the quit flag, and the
+// display of exceptions.
+//
+// Needs a QApplication to exist before any member is used.
+#include "AnsiString.h"
+
+#include <exception>
+
+class TApplication {
+public:
+    // Runs the handlers of every pending event, paints and input included, and returns when
+    // none is left. Never blocks.
+    void ProcessMessages();
+    // Sleeps until at least one event has been handled or timeoutMs milliseconds have passed
+    // (a negative timeout: no limit), handling what arrives. Returns at once when the
+    // application has been told to terminate. May return early; never blocks past the timeout
+    // by more than the timer's precision.
+    void WaitMessage(int timeoutMs);
+
+    // Asks the application to quit: sets Terminated, ends the main event loop once control gets
+    // back to it, and wakes a WaitMessage in progress.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // For hosts that go on after a terminate (tests): clears the flag.
+    void ClearTerminated() { terminated_ = false; }
+
+    // The title of message boxes; the program's name unless set.
+    AnsiString Title() const;
+    void SetTitle(const AnsiString& title) { title_ = title; }
+
+    // Shows e the way the default exception handler does: its message with "." appended, in a
+    // modal message box with the title and a stop icon.
+    void ShowException(const std::exception& e);
+
+private:
+    bool terminated_ = false;
+    AnsiString title_;
+};
+
+extern TApplication* const Application;

@@ -1,0 +1,47 @@
+#pragma once
+// A drawing surface: a font, a brush and text output on a bitmap's pixels.
+//
+// TextOut places the top-left corner of the text's cell at (x, y). TextWidth and TextHeight
+// measure in the same font that TextOut draws with; TextHeight is the font's cell height
+// (ascent + descent) whatever the text, an empty text included. Text is drawn without
+// antialiasing, so that raster operations on drawn text are exact. With a clear brush the
+// pixels around the glyphs stay as they were; a solid brush fills the text's cell first.
+#include "AnsiString.h"
+#include "Font.h"
+
+#include <memory>
+
+class QImage;
+class TCanvas;
+using HDC = TCanvas*;
+
+class TCanvas {
+public:
+    // A canvas that draws on image, which must outlive it (null: draws and measures nothing
+    // but still measures text).
+    explicit TCanvas(QImage* image);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TFont* const Font;
+    TBrush* const Brush;
+
+    void TextOut(int x, int y, const AnsiString& s);
+    // Pixels; the advance of the whole of s in the current font.
+    int TextWidth(const AnsiString& s);
+    // Pixels; the current font's cell height.
+    int TextHeight(const AnsiString& s);
+
+    // The device context raster operations take.
+    HDC Handle() { return this; }
+    QImage* Image() const { return image_; }
+    void SetImage(QImage* image) { image_ = image; }
+
+private:
+    struct FontCache;
+    QImage* image_;
+    TFont font_;
+    TBrush brush_;
+    std::unique_ptr<FontCache> cache_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// How a TFont becomes a real font.
+#include "Font.h"
+
+#include <QFont>
+
+// Pixels per inch that point sizes are converted at: the primary screen's logical DPI, or 96
+// when there is no screen or it reports none.
+int ScreenDpi();
+
+// The QFont that draws f: the face mapped to an installed font ("ＭＳ Ｐゴシック" to IPAPGothic),
+// the size in pixels at ScreenDpi(), bold and italic, and no antialiasing. Pixel sizes are held
+// between 1 and MaxFontPixels so that runaway size tags cannot exhaust memory.
+QFont ToQFont(const TFont& f);
+constexpr int MaxFontPixels = 1000;
+
+// Installs the face substitutions once; ToQFont calls it.
+void InstallFontSubstitutions();

@@ -1,0 +1,24 @@
+#pragma once
+// Raster operations on canvases' device contexts.
+//
+// Both clip every rectangle to the bitmaps involved; a width or height of 0 or less does
+// nothing. A copy between overlapping rectangles of one bitmap gives the result of reading the
+// whole source before writing.
+#include "Canvas.h"
+
+#include <cstdint>
+
+enum TRasterOp : std::uint32_t {
+    SRCCOPY = 0x00CC0020,   // dest = source
+    SRCAND = 0x008800C6,    // dest = dest AND source
+    SRCPAINT = 0x00EE0086,  // dest = dest OR source
+    BLACKNESS = 0x00000042, // dest = black
+    WHITENESS = 0x00FF0062, // dest = white
+};
+
+// Copies the w x h rectangle at (sx, sy) of src onto (x, y) of dest with rop (SRCCOPY, SRCAND
+// or SRCPAINT). Returns false when a context is null or rop is not one of these.
+bool BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, std::uint32_t rop);
+
+// Fills the w x h rectangle at (x, y) with rop (BLACKNESS or WHITENESS).
+bool PatBlt(HDC dest, int x, int y, int w, int h, std::uint32_t rop);
