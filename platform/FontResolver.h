@@ -14,5 +14,9 @@ int ScreenDpi();
 QFont ToQFont(const TFont& f);
 constexpr int MaxFontPixels = 1000;
 
+// number * numerator / denominator in 64 bits, rounded half away from zero; -1 when
+// denominator is 0. The rounding point sizes become pixel heights with.
+int MulDiv(int number, int numerator, int denominator);
+
 // Installs the face substitutions once; ToQFont calls it.
 void InstallFontSubstitutions();

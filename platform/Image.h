@@ -7,9 +7,11 @@
 #include <functional>
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// A set of the bits below: the modifier keys and the mouse buttons held during the event.
 using TShiftState = unsigned;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                       int X, int Y)>;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 
 class TImage : public QWidget, public TObject {
 public:

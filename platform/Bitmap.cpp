@@ -1,0 +1,75 @@
+#include "Bitmap.h"
+
+#include "BmpReader.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+TBitmap::TBitmap()
+    : image_(std::make_unique<QImage>()), canvas_(std::make_unique<TCanvas>(image_.get())) {}
+
+TBitmap::~TBitmap() = default;
+
+int TBitmap::Width() const {
+    return image_->width();
+}
+int TBitmap::Height() const {
+    return image_->height();
+}
+
+void TBitmap::SetWidth(int w) {
+    SetSize(w, Height());
+}
+void TBitmap::SetHeight(int h) {
+    SetSize(Width(), h);
+}
+
+void TBitmap::SetSize(int w, int h) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    if (w == Width() && h == Height())
+        return;
+    if (w == 0 || h == 0) {
+        *image_ = QImage();
+        return;
+    }
+    QImage resized(w, h, QImage::Format_RGB32);
+    if (resized.isNull())
+        throw std::bad_alloc();
+    resized.fill(0xFFFFFFFFu);
+    const int keepW = std::min(w, Width());
+    const int keepH = std::min(h, Height());
+    for (int y = 0; y < keepH; ++y)
+        std::memcpy(resized.scanLine(y), image_->constScanLine(y),
+                    static_cast<std::size_t>(keepW) * 4);
+    // Assigning into the same QImage object keeps the canvas pointing at these pixels.
+    *image_ = std::move(resized);
+}
+
+void TBitmap::LoadFromFile(const AnsiString& fileName) {
+    *image_ = ReadBmpFile(fileName);
+}
+
+QImage& TBitmap::Image() {
+    return *image_;
+}
+const QImage& TBitmap::Image() const {
+    return *image_;
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+TBitmap* TPicture::Bitmap() {
+    if (!bitmap_)
+        bitmap_ = std::make_unique<TBitmap>();
+    return bitmap_.get();
+}
+
+void TPicture::LoadFromFile(const AnsiString& fileName) {
+    auto loaded = std::make_unique<TBitmap>();
+    loaded->LoadFromFile(fileName);
+    bitmap_ = std::move(loaded);
+}

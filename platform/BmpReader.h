@@ -1,0 +1,22 @@
+#pragma once
+// Reading Windows bitmap files (BMP) into RGB32 images.
+//
+// Internal to the platform layer; TBitmap::LoadFromFile is its only user.
+#include "AnsiString.h"
+
+#include <QImage>
+#include <string_view>
+
+// Files larger than this are refused before they are read.
+constexpr long long MaxBitmapFileBytes = 256LL * 1024 * 1024;
+
+// The picture in the bytes of a BMP file, as Format_RGB32. Throws EInvalidGraphic, with a
+// message naming fileName and saying what is wrong, for anything that is not a complete
+// bitmap of a supported kind; the headers are checked against the file's size and the
+// picture's dimensions against MaxPictureSide and MaxPictureArea before pixels are allocated.
+QImage DecodeBmp(std::string_view file, const AnsiString& fileName);
+
+// Reads and decodes the file fileName (Shift-JIS; the file system's names are UTF-8). Throws
+// EFOpenError when it cannot be opened as a regular file, EInvalidGraphic when it is too large
+// or is no bitmap.
+QImage ReadBmpFile(const AnsiString& fileName);

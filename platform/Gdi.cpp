@@ -1,0 +1,129 @@
+#include "Gdi.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t Opaque = 0xFF000000u;
+
+struct Rect {
+    std::int64_t x, y, w, h;
+};
+
+QImage* pixelsOf(HDC dc) {
+    QImage* image = dc ? dc->Image() : nullptr;
+    if (!image || image->isNull() || image->depth() != 32)
+        return nullptr;
+    return image;
+}
+
+// Cuts the rectangle at (x, y) to the image and moves the paired rectangle (px, py) by as
+// much as was cut off on the left or top.
+void clipTo(const QImage& image, Rect& r, std::int64_t& px, std::int64_t& py) {
+    if (r.x < 0) {
+        r.w += r.x;
+        px -= r.x;
+        r.x = 0;
+    }
+    if (r.y < 0) {
+        r.h += r.y;
+        py -= r.y;
+        r.y = 0;
+    }
+    r.w = std::min<std::int64_t>(r.w, image.width() - r.x);
+    r.h = std::min<std::int64_t>(r.h, image.height() - r.y);
+}
+
+std::uint32_t* row(QImage& image, std::int64_t y) {
+    return reinterpret_cast<std::uint32_t*>(image.scanLine(static_cast<int>(y)));
+}
+
+// AND and OR on whole pixels keep the alpha byte at 0xFF, since both operands have it set.
+template <typename Op>
+void combine(QImage& dest, const Rect& d, const QImage& src, std::int64_t sx, std::int64_t sy,
+             Op op) {
+    for (std::int64_t j = 0; j < d.h; ++j) {
+        std::uint32_t* out = row(dest, d.y + j) + d.x;
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(src.constScanLine(static_cast<int>(sy + j))) +
+            sx;
+        for (std::int64_t i = 0; i < d.w; ++i)
+            out[i] = op(out[i], in[i]) | Opaque;
+    }
+}
+
+} // namespace
+
+bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, std::uint32_t rop) {
+    if (!destDc || !srcDc || (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT))
+        return false;
+    QImage* dest = pixelsOf(destDc);
+    QImage* src = pixelsOf(srcDc);
+    if (!dest || !src || w <= 0 || h <= 0)
+        return true;
+
+    Rect s{sx, sy, w, h};
+    std::int64_t dx = x, dy = y;
+    clipTo(*src, s, dx, dy);
+    Rect d{dx, dy, s.w, s.h};
+    std::int64_t cx = s.x, cy = s.y;
+    clipTo(*dest, d, cx, cy);
+    if (d.w <= 0 || d.h <= 0)
+        return true;
+
+    // Writing detaches dest from any image it shares pixels with; after that, the two can
+    // only overlap when they are one image.
+    dest->bits();
+    const bool sameImage = dest->constBits() == src->constBits();
+    const std::size_t rowBytes = static_cast<std::size_t>(d.w) * sizeof(std::uint32_t);
+
+    if (rop == SRCCOPY) {
+        // Going against the direction of the shift reads every source row before it is
+        // overwritten; memmove does the same within a row.
+        const bool upward = sameImage && d.y > cy;
+        for (std::int64_t k = 0; k < d.h; ++k) {
+            const std::int64_t j = upward ? d.h - 1 - k : k;
+            std::memmove(row(*dest, d.y + j) + d.x,
+                         reinterpret_cast<const std::uint32_t*>(
+                             src->constScanLine(static_cast<int>(cy + j))) +
+                             cx,
+                         rowBytes);
+        }
+        return true;
+    }
+
+    QImage copy;
+    const QImage* from = src;
+    std::int64_t fx = cx, fy = cy;
+    if (sameImage) {
+        copy = src->copy(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(d.w),
+                         static_cast<int>(d.h));
+        from = &copy;
+        fx = fy = 0;
+    }
+    if (rop == SRCAND)
+        combine(*dest, d, *from, fx, fy, [](std::uint32_t a, std::uint32_t b) { return a & b; });
+    else
+        combine(*dest, d, *from, fx, fy, [](std::uint32_t a, std::uint32_t b) { return a | b; });
+    return true;
+}
+
+bool PatBlt(HDC destDc, int x, int y, int w, int h, std::uint32_t rop) {
+    if (!destDc || (rop != BLACKNESS && rop != WHITENESS))
+        return false;
+    QImage* dest = pixelsOf(destDc);
+    if (!dest || w <= 0 || h <= 0)
+        return true;
+    Rect d{x, y, w, h};
+    std::int64_t unusedX = 0, unusedY = 0;
+    clipTo(*dest, d, unusedX, unusedY);
+    if (d.w <= 0 || d.h <= 0)
+        return true;
+    const std::uint32_t value = rop == BLACKNESS ? Opaque : 0xFFFFFFFFu;
+    for (std::int64_t j = 0; j < d.h; ++j)
+        std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
+    return true;
+}
