@@ -29,13 +29,13 @@ enum TEffect : std::int32_t {
 
 enum TNodeKind : std::int32_t {
     NODE_NONE = 0,
-    NODE_TEXT = 1,      // X, Start, Length: draw a run of the message
-    NODE_SIZEUP = 2,    // Value points
-    NODE_SIZEDOWN = 3,  // Value points
+    NODE_TEXT = 1,     // X, Start, Length: draw a run of the message
+    NODE_SIZEUP = 2,   // Value points
+    NODE_SIZEDOWN = 3, // Value points
     NODE_PLAIN = 4,
     NODE_BOLD = 5,
     NODE_ITALIC = 6,
-    NODE_COLOR = 7,     // Value: a TColor
+    NODE_COLOR = 7, // Value: a TColor
     NODE_FAST = 8,
     NODE_NORMAL = 9,
     NODE_SLOW = 10,
@@ -45,7 +45,7 @@ enum TNodeKind : std::int32_t {
     NODE_LINE = 14,     // Value: the line's height in pixels
     NODE_CLEAR = 15,
     NODE_NEWLINE = 16,
-    NODE_SCROLL = 17,   // Value: the incoming line's height
+    NODE_SCROLL = 17, // Value: the incoming line's height
 };
 
 // One step of the display list. Plain data: NewNode gives one with every field zero.
@@ -119,17 +119,36 @@ public:
 
     // Markup: the position of the first closer in text behind the from-position, or from
     // when there is none.
-    std::int32_t FindTagEnd(AnsiString text, AnsiString closer, std::int32_t from);
+    // The text is taken by reference: the search reads it in place instead of copying the
+    // whole message for every tag.
+    std::int32_t FindTagEnd(const AnsiString& text, const AnsiString& closer, std::int32_t from);
     // Sets node's Kind and Value from a tag's inside; leaves it alone when nothing matches.
     // Throws EConvertError for a colour tag that names no colour.
     void ParseTag(AnsiString inside, TMsgNode* node);
 
 private:
+    friend struct RunResources;
+
+    // Scroll effect.
     void createPlanes(const TFont& savedFont);
     void freePlanes();
-    void scroll();
-    void drawText(TMsgNode* node, const AnsiString& text, bool planes);
-    void keyWait(TMsgNode* node);
-    void timedWait(std::uint32_t ms);
-    void eraseCursor(TMsgNode* node);
+    void scroll(TImage* image);
+
+    // Playback.
+    void drawText(TImage* image, const TMsgNode* node, const AnsiString& text, bool planes);
+    void keyWait(TImage* image, const TMsgNode* node);
+    void eraseCursor(TImage* image, const TMsgNode* node);
+    void timedWait(std::int32_t ms);
+    void waitUntil(std::uint32_t deadline);
+
+    // While BuildList runs, the result of the last tag-end search in its text: a search from
+    // a later position up to that end finds the same end, and once a search has found none,
+    // no later one can. This keeps a text full of unclosed '<' linear.
+    struct TagEndMemo {
+        const char* text = nullptr;
+        std::int32_t length = 0;
+        AnsiString closer;
+        std::int32_t from = 0;
+        std::int32_t end = 0; // 0: none found
+    } tagEndMemo_;
 };

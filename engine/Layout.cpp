@@ -1,0 +1,202 @@
+// Layout: the message text becomes the display list, lines wrapped to the box's width and
+// grouped into pages of the box's height, with the waits, key waits, page clears and scroll
+// steps of the effect.
+#include "engine/MsgView3.h"
+
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+// The end of the list under construction: the current node is always the last, empty one.
+class ListBuilder {
+public:
+    ListBuilder(TMessageOut& engine, TMsgNode* current) : engine_(engine), current_(current) {}
+
+    TMsgNode* current() const { return current_; }
+    void setCurrent(TMsgNode* node) { current_ = node; }
+
+    // Fills in the current node, links a fresh one behind it and makes that current.
+    void append(std::int32_t kind, std::int32_t value, std::int32_t x, std::int32_t start = 0,
+                std::int32_t length = 0) {
+        current_->Kind = kind;
+        current_->Value = value;
+        current_->X = x;
+        current_->Start = start;
+        current_->Length = length;
+        appendCurrent();
+    }
+    // Keeps what the current node holds and links a fresh one behind it.
+    void appendCurrent() {
+        TMsgNode* fresh = engine_.NewNode();
+        current_->Next = fresh;
+        current_ = fresh;
+    }
+
+private:
+    TMessageOut& engine_;
+    TMsgNode* current_;
+};
+
+// Clears the tag-end memo when the pass ends, however it ends.
+struct TagEndMemoScope {
+    explicit TagEndMemoScope(const char*& text, const char* active) : text(text) { text = active; }
+    ~TagEndMemoScope() { text = nullptr; }
+    const char*& text;
+};
+
+int charLengthAt(const AnsiString& text, int pos) {
+    return ByteType(text, pos) == mbLeadByte ? 2 : 1;
+}
+
+} // namespace
+
+TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t effect,
+                                 std::int32_t& height) {
+    // Any effect outside 0 to 5 is laid out as EFF_KEYWAIT.
+    if (effect < EFF_NONE || effect > EFF_CHAR_SCROLL)
+        effect = EFF_KEYWAIT;
+    const bool perChar = effect == EFF_CHAR_KEYWAIT || effect == EFF_CHAR_SCROLL;
+    const bool lineWaits = effect == EFF_LINE_KEYWAIT || effect == EFF_LINE_SCROLL;
+    const bool scrolls = effect == EFF_LINE_SCROLL || effect == EFF_CHAR_SCROLL;
+
+    TagEndMemoScope memo(tagEndMemo_.text, text.data());
+    tagEndMemo_.length = text.Length();
+    tagEndMemo_.from = 0;
+    tagEndMemo_.end = 0;
+
+    TCanvas* canvas = FImage->Canvas();
+    const int textLength = text.Length();
+
+    TMsgNode* lineNode = head;
+    TMsgNode* separator = NewNode();
+    head->Next = separator;
+    separator->Next = NewNode();
+    ListBuilder list(*this, separator->Next);
+
+    const int boxWidth = FRight - FLeft;
+    const int boxHeight = FBottom - FTop;
+    int runStart = 1;
+    int runLength = 0;
+    int lineWidth = 0;    // the runs of this line that a tag has closed
+    int pendingWidth = 0; // per-character effects: the current run so far
+    int lineHeight = 0;
+    int pageHeight = 0;
+    int prevLineEndX = 0;
+    bool newlineDue = false;
+
+    while (runStart <= textLength) {
+        pendingWidth = 0;
+        for (;;) {
+            // Take one character into the run; p is its last byte.
+            const int charLength = charLengthAt(text, runStart + runLength);
+            runLength += charLength;
+            const int p = runStart + runLength - 1;
+
+            if (text[p] == '#') {
+                if (FEnterKeyWait)
+                    list.append(NODE_KEYWAIT, 0, lineWidth + pendingWidth);
+                break;
+            }
+            if (text[p] == '<') {
+                const int close = FindTagEnd(text, ">", p + 1);
+                const AnsiString inside = text.SubString(p + 1, close - p - 1);
+                const AnsiString before = text.SubString(runStart, runLength - 1);
+                if (!perChar)
+                    list.append(NODE_TEXT, 0, lineWidth, runStart, runLength - 1);
+                lineWidth += canvas->TextWidth(before);
+                pendingWidth = 0;
+                lineHeight = std::max(lineHeight, canvas->TextHeight(before));
+                runStart = close + 1;
+                runLength = 0;
+
+                // Played at once with drawing off, so the measuring font and the speed follow
+                // the tag before any later text is measured or any later wait is built.
+                TMsgNode* tag = list.current();
+                ParseTag(inside, tag);
+                PlayNode(FImage, tag, text, false, false);
+                tag->X = lineWidth;
+                list.appendCurrent();
+            }
+            if (perChar) {
+                // Right after a tag no character was taken, and the text node covers nothing.
+                const int taken = runLength == 0 ? 0 : charLength;
+                list.append(NODE_CHARWAIT, FCharWait, 0);
+                list.append(NODE_TEXT, 0, lineWidth + pendingWidth, runStart + runLength - taken,
+                            taken);
+                const AnsiString run = text.SubString(runStart, runLength);
+                pendingWidth = canvas->TextWidth(run);
+                lineHeight = std::max(lineHeight, canvas->TextHeight(run));
+            }
+            if (runStart + runLength > textLength)
+                break;
+
+            // Wrap test: the run with the next character must stay strictly inside the box.
+            const int nextLength = charLengthAt(text, runStart + runLength);
+            const int widthWithNext =
+                canvas->TextWidth(text.SubString(runStart, runLength + nextLength));
+            if (!(widthWithNext < boxWidth - lineWidth))
+                break;
+        }
+
+        // End of the line.
+        lineHeight = std::max(lineHeight, canvas->TextHeight(text.SubString(runStart, runLength)));
+        if (!perChar) {
+            const int drawnLength = runLength - (text[runStart + runLength - 1] == '#' ? 1 : 0);
+            list.append(NODE_TEXT, 0, lineWidth, runStart, drawnLength);
+            const AnsiString drawn = text.SubString(runStart, drawnLength);
+            lineWidth += canvas->TextWidth(drawn);
+            pendingWidth = 0;
+            lineHeight = std::max(lineHeight, canvas->TextHeight(drawn));
+            if (lineWaits)
+                list.append(NODE_CHARWAIT, FCharWait, 0);
+        }
+
+        lineNode->Kind = NODE_LINE;
+        lineNode->Value = lineHeight;
+        TMsgNode* nextLineNode = list.current();
+        list.appendCurrent();
+
+        // Fit test: a line that exactly fills the box still fits.
+        if (pageHeight + lineHeight > boxHeight) {
+            newlineDue = false;
+            if (effect == EFF_NONE) {
+                FreeList(separator->Next);
+                separator->Next = nullptr;
+                list.setCurrent(separator);
+                break;
+            }
+            if (scrolls) {
+                separator->Kind = NODE_SCROLL;
+                separator->Value = lineHeight;
+            } else {
+                separator->Kind = NODE_KEYWAIT;
+                separator->X = prevLineEndX;
+                TMsgNode* clear = NewNode();
+                clear->Kind = NODE_CLEAR;
+                clear->Next = separator->Next;
+                separator->Next = clear;
+                pageHeight = 0;
+            }
+        }
+
+        if (newlineDue)
+            separator->Kind = NODE_NEWLINE;
+        newlineDue = true;
+        lineNode = nextLineNode;
+        separator = list.current();
+        list.appendCurrent();
+        runStart += runLength;
+        runLength = 0;
+        prevLineEndX = lineWidth + pendingWidth;
+        lineWidth = 0;
+        pageHeight += lineHeight;
+        lineHeight = 0;
+    }
+
+    if (FLastKeyWait)
+        list.append(NODE_KEYWAIT, 0, prevLineEndX);
+    height = pageHeight;
+    return list.current();
+}

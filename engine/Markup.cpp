@@ -1,0 +1,87 @@
+// Markup: finding the end of a tag and turning a tag's inside into a node.
+#include "engine/MsgView3.h"
+
+#include "platform/Colors.h"
+#include "platform/SysUtils.h"
+
+#include <string>
+
+std::int32_t TMessageOut::FindTagEnd(const AnsiString& text, const AnsiString& closer,
+                                     std::int32_t from) {
+    // The first closer after the first from bytes, as a 1-based position in the whole text.
+    if (closer.IsEmpty() || from >= text.Length())
+        return from;
+    if (from < 0) {
+        // Nothing is skipped; the position found is still counted from the from-position.
+        const int k = text.Pos(closer);
+        return k == 0 ? from : from + k;
+    }
+
+    TagEndMemo& memo = tagEndMemo_;
+    const bool memoApplies = memo.text == text.data() && memo.length == text.Length() &&
+                             memo.closer == closer && memo.from != 0 && from >= memo.from &&
+                             (memo.end == 0 || from < memo.end);
+    if (memoApplies)
+        return memo.end == 0 ? from : memo.end;
+
+    const std::size_t found = text.str().find(closer.str(), static_cast<std::size_t>(from));
+    const std::int32_t end = found == std::string::npos ? 0 : static_cast<std::int32_t>(found) + 1;
+    if (memo.text == text.data()) {
+        memo.closer = closer;
+        memo.from = from;
+        memo.end = end;
+    }
+    return end == 0 ? from : end;
+}
+
+namespace {
+
+// The number argument of size and wait tags: the two bytes behind the tag's first byte.
+std::int32_t numberArgument(const AnsiString& inside) {
+    return StrToIntDef(inside.SubString(2, 2), 0);
+}
+
+struct TagWord {
+    const char* word;
+    TNodeKind kind;
+};
+
+// Whole-inside tag words, in the order they are tested.
+constexpr TagWord TagWords[] = {
+    {"B", NODE_BOLD},        {"I", NODE_ITALIC},  {"N", NODE_PLAIN},     {"FAST", NODE_FAST},
+    {"NORMAL", NODE_NORMAL}, {"SLOW", NODE_SLOW}, {"KEY", NODE_KEYWAIT},
+};
+
+} // namespace
+
+void TMessageOut::ParseTag(AnsiString inside, TMsgNode* node) {
+    const char first = inside[1];
+    if (first == '+') {
+        node->Kind = NODE_SIZEUP;
+        node->Value = numberArgument(inside);
+        return;
+    }
+    if (first == '-') {
+        node->Kind = NODE_SIZEDOWN;
+        node->Value = numberArgument(inside);
+        return;
+    }
+    for (const TagWord& w : TagWords) {
+        if (inside == AnsiString(w.word)) {
+            node->Kind = w.kind;
+            return;
+        }
+    }
+    if (first == 'W') {
+        node->Kind = NODE_WAIT;
+        node->Value = numberArgument(inside);
+        return;
+    }
+    const AnsiString prefix = inside.SubString(1, 2);
+    if (prefix == AnsiString("cl") || prefix == AnsiString("0x")) {
+        // Converted before the node is touched, so a bad colour leaves the node as it was.
+        const TColor color = StringToColor(inside);
+        node->Kind = NODE_COLOR;
+        node->Value = color;
+    }
+}
