@@ -1,0 +1,83 @@
+#include "EngineSupport.h"
+
+#include "platform/SysUtils.h"
+
+#include <chrono>
+
+AnsiString sjis(const char* utf8) {
+    return Utf8ToAnsi(utf8);
+}
+
+std::ostream& operator<<(std::ostream& os, const NodeRow& r) {
+    return os << "{kind " << r.Kind << ", value " << r.Value << ", x " << r.X << ", start "
+              << r.Start << ", length " << r.Length << "}";
+}
+
+EngineTest::EngineTest(int width, int height) {
+    image.resize(width, height);
+    engine.FImage = &image;
+    engine.FRight = width;
+    engine.FBottom = height;
+    canvas()->Font->Size = 11;
+    canvas()->Font->Color = clBlack;
+}
+
+EngineTest::~EngineTest() = default;
+
+std::vector<NodeRow> EngineTest::layout(const AnsiString& text, std::int32_t effect,
+                                        std::int32_t* pageHeight) {
+    TFont saved;
+    saved.Assign(*canvas()->Font);
+    engine.FCharWait = engine.FDefaultWait;
+    TMsgNode* head = engine.NewNode();
+    std::int32_t height = -1;
+    TMsgNode* last = engine.BuildList(head, text, effect, height);
+    canvas()->Font->Assign(saved);
+    engine.FCharWait = engine.FDefaultWait;
+
+    std::vector<NodeRow> rows;
+    TMsgNode* node = head;
+    for (; node; node = node->Next)
+        rows.push_back({node->Kind, node->Value, node->X, node->Start, node->Length});
+    EXPECT_EQ(last->Next, nullptr);
+    EXPECT_EQ(last->Kind, NODE_NONE);
+    engine.FreeList(head);
+    if (pageHeight)
+        *pageHeight = height;
+    return rows;
+}
+
+std::vector<AnsiString> EngineTest::drawnLines(const std::vector<NodeRow>& rows,
+                                               const AnsiString& text) {
+    std::vector<AnsiString> lines;
+    for (const NodeRow& r : rows) {
+        if (r.Kind == NODE_LINE)
+            lines.emplace_back();
+        else if (r.Kind == NODE_TEXT && !lines.empty())
+            lines.back() += text.SubString(r.Start, r.Length);
+    }
+    return lines;
+}
+
+KeyWaitResponder::KeyWaitResponder(TMessageOut& engine, std::function<void(int)> onWait)
+    : engine_(engine), onWait_(std::move(onWait)) {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (!engine_.FKeyWaiting)
+            return;
+        if (onWait_)
+            onWait_(count_);
+        ++count_;
+        engine_.FKeyWaiting = false;
+        engine_.FWaitEnabled = true;
+    });
+    timer_.start();
+}
+
+long long elapsedMs(const std::function<void()>& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}

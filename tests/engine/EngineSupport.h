@@ -1,0 +1,61 @@
+#pragma once
+// Shared pieces of the engine tests: an engine drawing on a real image control, the display
+// list as a table, and a stand-in for the player's mouse that answers key waits.
+#include "engine/MsgView3.h"
+
+#include <QImage>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+// Shift-JIS text of a UTF-8 literal.
+AnsiString sjis(const char* utf8);
+
+struct NodeRow {
+    std::int32_t Kind, Value, X, Start, Length;
+    friend bool operator==(const NodeRow&, const NodeRow&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const NodeRow& r);
+
+class EngineTest : public ::testing::Test {
+protected:
+    // An engine whose text box is the whole image, with the host's start font: size 11, black.
+    explicit EngineTest(int width = 409, int height = 217);
+    ~EngineTest() override;
+
+    TCanvas* canvas() { return image.Canvas(); }
+    int width(const AnsiString& s) { return canvas()->TextWidth(s); }
+    int height(const AnsiString& s) { return canvas()->TextHeight(s); }
+
+    // Lays text out as a run does before playback and returns the list as rows, end node
+    // included; the canvas font and FCharWait are put back afterwards.
+    std::vector<NodeRow> layout(const AnsiString& text, std::int32_t effect,
+                                std::int32_t* pageHeight = nullptr);
+    // The text the NODE_TEXT rows of a list draw, one string per line (NODE_LINE starts a line).
+    std::vector<AnsiString> drawnLines(const std::vector<NodeRow>& rows, const AnsiString& text);
+
+    QImage pixels() { return image.Picture()->Bitmap()->Image().copy(); }
+
+    TImage image;
+    TMessageOut engine;
+};
+
+// Answers every key wait of a run the way the host's mouse handler does, after calling
+// onWait with the number of the wait (from 0). Polls from a timer, so it runs inside the
+// engine's dispatching of events.
+class KeyWaitResponder {
+public:
+    explicit KeyWaitResponder(TMessageOut& engine, std::function<void(int)> onWait = {});
+    int count() const { return count_; }
+
+private:
+    TMessageOut& engine_;
+    std::function<void(int)> onWait_;
+    QTimer timer_;
+    int count_ = 0;
+};
+
+// Milliseconds that fn takes.
+long long elapsedMs(const std::function<void()>& fn);

@@ -1,0 +1,161 @@
+// Playback: what runs look like on the pixels, and how waits behave.
+#include "EngineSupport.h"
+
+#include "platform/Gdi.h"
+
+#include <QTest>
+#include <set>
+#include <utility>
+
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet pixelsOf(const QImage& img, QRgb color) {
+    PixelSet set;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == color)
+                set.insert({x, y});
+    return set;
+}
+
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb Red = 0xFFFF0000;
+
+class PlaybackTest : public EngineTest {
+protected:
+    PlaybackTest() {
+        engine.FLeft = 8;
+        engine.FTop = 8;
+        whiten();
+    }
+    void whiten() { PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS); }
+    QImage play(const AnsiString& text, std::int32_t effect = EFF_NONE) {
+        whiten();
+        EXPECT_TRUE(engine.Execute(text, effect));
+        return pixels();
+    }
+};
+
+TEST_F(PlaybackTest, ShadowOffsetFollowsTheFontSize) {
+    engine.FShadowColor = clRed;
+    const std::pair<int, int> sizes[] = {{11, 1}, {23, 1}, {30, 2}, {48, 3}, {100, 4}};
+    for (auto [size, d] : sizes) {
+        SCOPED_TRACE(size);
+        canvas()->Font->Size = size;
+        engine.FShadow = false;
+        const PixelSet text = pixelsOf(play(sjis("■A")), Black);
+        ASSERT_FALSE(text.empty());
+        engine.FShadow = true;
+        const QImage shadowed = play(sjis("■A"));
+        // The text is drawn over its shadow, which lies d pixels right and down.
+        EXPECT_EQ(pixelsOf(shadowed, Black), text);
+        PixelSet expectedShadow;
+        for (auto [x, y] : text)
+            if (!text.count({x + d, y + d}))
+                expectedShadow.insert({x + d, y + d});
+        EXPECT_EQ(pixelsOf(shadowed, Red), expectedShadow);
+    }
+}
+
+TEST_F(PlaybackTest, RunsOfOneLineShareTheirFoot) {
+    const int smallHeight = height("A");
+    canvas()->Font->Size = 21;
+    const int lineHeight = height("B");
+    canvas()->Font->Size = 11;
+    ASSERT_GT(lineHeight, smallHeight);
+
+    const QImage line = play("A<+10>B");
+    whiten();
+    canvas()->TextOut(engine.FLeft, engine.FTop + lineHeight - smallHeight, "A");
+    const QImage reference = pixels();
+    const int columns = engine.FLeft + width("A");
+    EXPECT_EQ(line.copy(0, 0, columns, line.height()),
+              reference.copy(0, 0, columns, line.height()));
+    EXPECT_EQ(LineHeight, lineHeight);
+}
+
+TEST_F(PlaybackTest, WithoutWaitsAMessagePlaysAtOnce) {
+    engine.FUseWait = false;
+    engine.FLastKeyWait = true;
+    engine.FShowKeyWaitChar = true;
+    const long long ms = elapsedMs([&] { play("<W99>A<KEY>B<SLOW>#C<W99>", EFF_CHAR_KEYWAIT); });
+    EXPECT_LT(ms, 5000);
+    EXPECT_FALSE(pixelsOf(pixels(), Black).empty());
+}
+
+TEST_F(PlaybackTest, TimedWaitsLastAtLeastTheirTime) {
+    EXPECT_GE(elapsedMs([&] { play("<W3>"); }), 300);
+    engine.FDefaultWait = 25;
+    EXPECT_GE(elapsedMs([&] { play("ABCD", EFF_CHAR_KEYWAIT); }), 4 * 25);
+    EXPECT_GE(elapsedMs([&] { play("A#B#C", EFF_LINE_KEYWAIT); }), 3 * 25);
+}
+
+TEST_F(PlaybackTest, HeldButtonHurriesTimedWaits) {
+    engine.FWaitEnabled = false;
+    EXPECT_LT(elapsedMs([&] { play("<W99>A<W99>", EFF_CHAR_KEYWAIT); }), 5000);
+    engine.FWaitEnabled = true;
+}
+
+TEST_F(PlaybackTest, PressDuringAWaitDoesNotShortenItButHurriesTheNext) {
+    // The host's mouse-down handler, 50 ms into the first pause.
+    QTimer::singleShot(50, [&] { engine.FWaitEnabled = false; });
+    const long long ms = elapsedMs([&] { play("<W5><W99>"); });
+    EXPECT_GE(ms, 500);
+    EXPECT_LT(ms, 5000);
+    engine.FWaitEnabled = true;
+}
+
+TEST_F(PlaybackTest, KeyWaitEndsOnAMousePress) {
+    image.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        engine.FWaitEnabled = false;
+        if (engine.FKeyWaiting) {
+            engine.FKeyWaiting = false;
+            engine.FWaitEnabled = true;
+        }
+    };
+    image.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        engine.FWaitEnabled = true;
+    };
+    image.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+    int presses = 0;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (engine.FKeyWaiting) {
+            ++presses;
+            QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+    });
+    clicker.start(5);
+    for (bool cursor : {false, true}) {
+        SCOPED_TRACE(cursor);
+        engine.FShowKeyWaitChar = cursor;
+        engine.FBlinkTime = 20;
+        presses = 0;
+        const QImage shown = play("A<KEY>B");
+        EXPECT_EQ(presses, 1);
+        EXPECT_FALSE(engine.FKeyWaiting);
+        EXPECT_TRUE(engine.FWaitEnabled);
+        // Both runs were drawn once the wait was answered.
+        EXPECT_GT(pixelsOf(shown.copy(engine.FLeft + width("A"), 0, width("B"), 40), Black).size(),
+                  0u);
+    }
+    image.hide();
+}
+
+TEST_F(PlaybackTest, CursorBlinksAtTheKeyWaitAndIsErasedAfterIt) {
+    engine.FShowKeyWaitChar = true;
+    engine.FBlinkTime = 30;
+    const int x = engine.FLeft + width("A");
+    const QRect cursorBox(x, engine.FTop, width(engine.FKeyWaitChar), height("A"));
+    bool seen = false;
+    KeyWaitResponder responder(
+        engine, [&](int) { seen = !pixelsOf(pixels().copy(cursorBox), Black).empty(); });
+    const QImage after = play("A<KEY>");
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(pixelsOf(after.copy(cursorBox), Black).empty());
+}
+
+} // namespace
