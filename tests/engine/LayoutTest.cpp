@@ -216,21 +216,26 @@ TEST_F(LayoutTest, TwoByteCharactersAreTakenWhole) {
     const auto rows = layout(text, EFF_CHAR_KEYWAIT);
     EXPECT_EQ(drawnLines(rows, text),
               (std::vector<AnsiString>{sjis("あ"), sjis("あ"), sjis("あ")}));
-    for (const NodeRow& r : rows)
-        if (r.Kind == NODE_TEXT)
+    for (const NodeRow& r : rows) {
+        if (r.Kind == NODE_TEXT) {
             EXPECT_TRUE(r.Length == 0 || r.Length == 2) << r;
+        }
+    }
 }
 
 TEST_F(LayoutTest, LoneLeadBytesNeverReadOutsideTheText) {
     const AnsiString texts[] = {AnsiString("A\x81"), AnsiString("\x81"), AnsiString("\x81<B>"),
                                 AnsiString("<\x81"), AnsiString("#\x81#")};
-    for (const AnsiString& t : texts)
-        for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect)
-            for (const NodeRow& r : layout(t, effect))
+    for (const AnsiString& t : texts) {
+        for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect) {
+            for (const NodeRow& r : layout(t, effect)) {
                 if (r.Kind == NODE_TEXT) {
                     EXPECT_GE(r.Start, 1);
                     EXPECT_LE(r.Start, t.Length() + 1);
                 }
+            }
+        }
+    }
 }
 
 // A box that holds exactly one line of "A#B".
