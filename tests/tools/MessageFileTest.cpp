@@ -1,0 +1,93 @@
+// How the bytes of a message file become the message: the encoding guess and the line joining.
+#include "tools/MessageFile.h"
+#include "platform/SysUtils.h"
+#include "tools/Renderer.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+};
+
+TEST(MessageFile, RecognisesUtf8Strictly) {
+    const Utf8Case cases[] = {
+        {"empty", "", true},
+        {"ascii", "abc<KEY>#def", true},
+        {"two-byte", "\xC3\xA9", true},
+        {"three-byte", "\xE3\x81\x82", true},
+        {"four-byte", "\xF0\x9F\x98\x80", true},
+        {"cut at the end", "\xE3\x81", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three-byte", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lone continuation", "\x80", false},
+        {"Shift-JIS a", "\x82\xA0", false},
+        {"Shift-JIS triangle", "\x81\xA5", false},
+    };
+    for (const Utf8Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
+}
+
+struct JoinCase {
+    const char* name;
+    std::string bytes;
+    std::string message; // Shift-JIS
+};
+
+TEST(MessageFile, JoinsLinesLikeTheMemo) {
+    const JoinCase cases[] = {
+        {"empty file", "", ""},
+        {"one line", "abc", "abc"},
+        {"final line break adds nothing", "abc\n", "abc"},
+        {"empty line is a space", "abc\n\ndef\n", "abc# #def"},
+        {"only a line break", "\n", " "},
+        {"CRLF", "a\r\nb\r\n", "a#b"},
+        {"hash kept", "a#b\nc", "a#b#c"},
+        {"UTF-8 becomes Shift-JIS", "\xE3\x81\x82\n\xE2\x80\xA6", "\x82\xA0#\x81\x63"},
+        {"byte order mark dropped",
+         "\xEF\xBB\xBF"
+         "a",
+         "a"},
+        {"Shift-JIS kept as it is", "\x82\xA0\r\n\x81\xA5", "\x82\xA0#\x81\xA5"},
+    };
+    for (const JoinCase& c : cases)
+        EXPECT_EQ(messageFromBytes(c.bytes).str(), c.message) << c.name;
+}
+
+TEST(MessageFile, MissingFileNamesTheFile) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("nothing-here.txt").toStdString();
+    try {
+        readMessageFile(path);
+        FAIL() << "no error";
+    } catch (const RenderError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
+    }
+}
+
+TEST(MessageFile, DirectoryIsRefused) {
+    QTemporaryDir dir;
+    EXPECT_THROW(readMessageFile(dir.path().toStdString()), RenderError);
+}
+
+TEST(MessageFile, ReadsTheSample) {
+    const AnsiString message = readMessageFile(MSGRENDER_SAMPLE);
+    // Six lines joined by five '#'; the fourth is a single space.
+    int hashes = 0;
+    for (char c : message.str())
+        hashes += c == '#' ? 1 : 0;
+    EXPECT_EQ(hashes, 5);
+    EXPECT_NE(message.str().find("<KEY># #"), std::string::npos);
+    EXPECT_EQ(message.str().substr(0, 4), "<+2>");
+    EXPECT_EQ(message.str().substr(message.str().size() - 2), "\x81\x63"); // the ellipsis
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// The command line of msgrender.
+#include "tools/RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ParseResult parse(std::vector<std::string> args, RenderOptions& o) {
+    return parseArguments(args, o);
+}
+
+TEST(RenderOptions, DefaultsAreTheTestProgramsStart) {
+    RenderOptions o;
+    ASSERT_EQ(parse({"m.txt"}, o).outcome, ParseOutcome::Run);
+    EXPECT_EQ(o.messageFile, "m.txt");
+    EXPECT_EQ(o.effect, EFF_CHAR_KEYWAIT);
+    EXPECT_FALSE(o.box.has_value());
+    EXPECT_TRUE(o.showCursor);
+    EXPECT_FALSE(o.enterKeyWait);
+    EXPECT_FALSE(o.lastKeyWait);
+    EXPECT_FALSE(o.shadow);
+    EXPECT_EQ(o.shadowColor, clWhite);
+    EXPECT_FALSE(o.size.has_value());
+    EXPECT_EQ(o.outDir, ".");
+}
+
+TEST(RenderOptions, ReadsEveryOption) {
+    RenderOptions o;
+    const ParseResult r =
+        parse({"-e", "5", "--box=10,20,300,200", "--enter-key-wait", "--last-key-wait",
+               "--no-cursor", "--shadow", "--shadow-color", "clRed", "-p", "back.bmp", "--size",
+               "640x480", "-o", "shots", "--prefix", "page-", "-q", "m.txt"},
+              o);
+    ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.error;
+    EXPECT_EQ(o.effect, EFF_CHAR_SCROLL);
+    ASSERT_TRUE(o.box.has_value());
+    EXPECT_EQ(o.box->left, 10);
+    EXPECT_EQ(o.box->top, 20);
+    EXPECT_EQ(o.box->right, 300);
+    EXPECT_EQ(o.box->bottom, 200);
+    EXPECT_TRUE(o.enterKeyWait);
+    EXPECT_TRUE(o.lastKeyWait);
+    EXPECT_FALSE(o.showCursor);
+    EXPECT_TRUE(o.shadow);
+    EXPECT_EQ(o.shadowColor, clRed);
+    EXPECT_EQ(o.picture, "back.bmp");
+    ASSERT_TRUE(o.size.has_value());
+    EXPECT_EQ(o.size->width, 640);
+    EXPECT_EQ(o.size->height, 480);
+    EXPECT_EQ(o.outDir, "shots");
+    EXPECT_EQ(o.prefix, "page-");
+    EXPECT_TRUE(o.quiet);
+}
+
+TEST(RenderOptions, HexShadowColour) {
+    RenderOptions o;
+    ASSERT_EQ(parse({"--shadow-color", "$00FF0000", "m"}, o).outcome, ParseOutcome::Run);
+    EXPECT_EQ(o.shadowColor, clBlue);
+}
+
+TEST(RenderOptions, Help) {
+    RenderOptions o;
+    EXPECT_EQ(parse({"--help"}, o).outcome, ParseOutcome::Help);
+    EXPECT_EQ(parse({"m.txt", "-h"}, o).outcome, ParseOutcome::Help);
+    for (const char* option :
+         {"--effect", "--box", "--enter-key-wait", "--last-key-wait", "--no-cursor", "--shadow",
+          "--shadow-color", "--picture", "--size", "--out"})
+        EXPECT_NE(usageText().find(option), std::string::npos) << option;
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* inError;
+};
+
+TEST(RenderOptions, RefusesBadCommandLines) {
+    const BadCase cases[] = {
+        {{}, "no message file"},
+        {{"a", "b"}, "more than one"},
+        {{"--effect", "6", "m"}, "effect"},
+        {{"--effect", "-1", "m"}, "effect"},
+        {{"--effect", "x", "m"}, "effect"},
+        {{"m", "--effect"}, "needs a value"},
+        {{"--box", "1,2,3", "m"}, "box"},
+        {{"--box", "1,2,3,4,5", "m"}, "box"},
+        {{"--box", "a,b,c,d", "m"}, "box"},
+        {{"--size", "0x10", "m"}, "size"},
+        {{"--size", "409", "m"}, "size"},
+        {{"--size", "100000x10", "m"}, "size"},
+        {{"--shadow-color", "clNoSuch", "m"}, "shadow colour"},
+        {{"--frobnicate", "m"}, "unknown option"},
+        {{"--shadow=yes", "m"}, "takes no value"},
+        {{"--out=", "m"}, "must not be empty"},
+    };
+    for (const BadCase& c : cases) {
+        RenderOptions o;
+        const ParseResult r = parse(c.args, o);
+        EXPECT_EQ(r.outcome, ParseOutcome::Error) << c.inError;
+        EXPECT_NE(r.error.find(c.inError), std::string::npos) << r.error;
+    }
+}
+
+TEST(RenderOptions, DoubleDashEndsOptions) {
+    RenderOptions o;
+    ASSERT_EQ(parse({"--", "--odd-name"}, o).outcome, ParseOutcome::Run);
+    EXPECT_EQ(o.messageFile, "--odd-name");
+}
+
+} // namespace

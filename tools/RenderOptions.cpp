@@ -1,0 +1,209 @@
+#include "tools/RenderOptions.h"
+
+#include "platform/Bitmap.h"
+#include "platform/SysUtils.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace {
+
+bool parseInt(std::string_view text, int& value) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return first != last && ec == std::errc() && end == last;
+}
+
+// Splits "a<sep>b<sep>..." into exactly count integers.
+bool parseInts(std::string_view text, char sep, std::size_t count, std::vector<int>& out) {
+    out.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(sep, start);
+        int value = 0;
+        if (!parseInt(text.substr(start, end == std::string_view::npos ? end : end - start), value))
+            return false;
+        out.push_back(value);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return out.size() == count;
+}
+
+using Setter = std::function<std::string(RenderOptions&, const std::string&)>;
+
+struct OptionSpec {
+    bool takesValue;
+    Setter set; // returns an error text, empty on success
+};
+
+std::string setEffect(RenderOptions& o, const std::string& v) {
+    int effect = 0;
+    if (!parseInt(v, effect) || effect < EFF_NONE || effect > EFF_CHAR_SCROLL)
+        return "effect must be a number from 0 to 5, not '" + v + "'";
+    o.effect = effect;
+    return {};
+}
+
+std::string setBox(RenderOptions& o, const std::string& v) {
+    std::vector<int> n;
+    if (!parseInts(v, ',', 4, n))
+        return "box must be four integers LEFT,TOP,RIGHT,BOTTOM, not '" + v + "'";
+    o.box = TextBox{n[0], n[1], n[2], n[3]};
+    return {};
+}
+
+std::string setSize(RenderOptions& o, const std::string& v) {
+    std::vector<int> n;
+    if (!parseInts(v, 'x', 2, n) || n[0] < 1 || n[1] < 1 || n[0] > MaxPictureSide ||
+        n[1] > MaxPictureSide ||
+        static_cast<long long>(n[0]) * static_cast<long long>(n[1]) > MaxPictureArea)
+        return "size must be WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxPictureSide) +
+               " and at most " + std::to_string(MaxPictureArea) + " pixels, not '" + v + "'";
+    o.size = ImageSize{n[0], n[1]};
+    return {};
+}
+
+std::string setShadowColor(RenderOptions& o, const std::string& v) {
+    try {
+        o.shadowColor = StringToColor(AnsiString(v));
+    } catch (const Exception&) {
+        return "shadow colour must be a colour name such as clSilver or a number such as "
+               "$00C0C0C0, not '" +
+               v + "'";
+    }
+    return {};
+}
+
+Setter flag(bool RenderOptions::*member, bool value) {
+    return [member, value](RenderOptions& o, const std::string&) {
+        o.*member = value;
+        return std::string();
+    };
+}
+
+Setter text(std::string RenderOptions::*member, const char* what) {
+    return [member, what](RenderOptions& o, const std::string& v) {
+        if (v.empty())
+            return std::string(what) + " must not be empty";
+        o.*member = v;
+        return std::string();
+    };
+}
+
+const std::map<std::string, OptionSpec>& optionTable() {
+    static const std::map<std::string, OptionSpec> table = {
+        {"--effect", {true, setEffect}},
+        {"--box", {true, setBox}},
+        {"--enter-key-wait", {false, flag(&RenderOptions::enterKeyWait, true)}},
+        {"--last-key-wait", {false, flag(&RenderOptions::lastKeyWait, true)}},
+        {"--no-cursor", {false, flag(&RenderOptions::showCursor, false)}},
+        {"--shadow", {false, flag(&RenderOptions::shadow, true)}},
+        {"--shadow-color", {true, setShadowColor}},
+        {"--picture", {true, text(&RenderOptions::picture, "picture")}},
+        {"--size", {true, setSize}},
+        {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
+        {"--prefix", {true, text(&RenderOptions::prefix, "prefix")}},
+        {"--quiet", {false, flag(&RenderOptions::quiet, true)}},
+        {"--verbose", {false, flag(&RenderOptions::verbose, true)}},
+    };
+    return table;
+}
+
+const std::map<std::string, std::string>& shortNames() {
+    static const std::map<std::string, std::string> names = {
+        {"-e", "--effect"}, {"-b", "--box"},   {"-p", "--picture"}, {"-s", "--size"},
+        {"-o", "--out"},    {"-q", "--quiet"}, {"-v", "--verbose"},
+    };
+    return names;
+}
+
+} // namespace
+
+ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& options) {
+    bool haveFile = false;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (!onlyFiles && arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        if (!onlyFiles && (arg == "-h" || arg == "--help"))
+            return {ParseOutcome::Help, {}};
+        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (haveFile)
+                return {ParseOutcome::Error, "more than one message file given ('" +
+                                                 options.messageFile + "' and '" + arg + "')"};
+            options.messageFile = arg;
+            haveFile = true;
+            continue;
+        }
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+            inlineValue = true;
+        }
+        if (const auto s = shortNames().find(arg); s != shortNames().end())
+            arg = s->second;
+        const auto spec = optionTable().find(arg);
+        if (spec == optionTable().end())
+            return {ParseOutcome::Error, "unknown option '" + args[i] + "'"};
+        if (spec->second.takesValue && !inlineValue) {
+            if (i + 1 >= args.size())
+                return {ParseOutcome::Error, "option '" + arg + "' needs a value"};
+            value = args[++i];
+        } else if (!spec->second.takesValue && inlineValue) {
+            return {ParseOutcome::Error, "option '" + arg + "' takes no value"};
+        }
+        if (std::string error = spec->second.set(options, value); !error.empty())
+            return {ParseOutcome::Error, error};
+    }
+    if (!haveFile)
+        return {ParseOutcome::Error, "no message file given"};
+    return {ParseOutcome::Run, {}};
+}
+
+std::string usageText() {
+    return R"(Usage: msgrender [OPTION]... MESSAGE-FILE
+
+Plays a tagged message headless, the way the test program shows it, and writes the image as a
+PNG at every key wait and at the end: OUT/out-0001.png, out-0002.png, ... Timed waits pass at
+once, as if the mouse button were held on the image; every key wait is answered right after its
+picture is written. With --last-key-wait the final key wait is the end of the message, so no
+further picture follows it.
+
+The file's lines are joined with '#' like the lines of the test program's memo (an empty line
+stands for one space, a line break at the very end adds nothing). It is read as UTF-8 when it is
+valid UTF-8 and as Shift-JIS otherwise. A MESSAGE-FILE of - reads standard input.
+
+Options:
+  -e, --effect N          0 EFF_NONE, 1 EFF_KEYWAIT, 2 EFF_LINE_KEYWAIT, 3 EFF_LINE_SCROLL,
+                          4 EFF_CHAR_KEYWAIT (default), 5 EFF_CHAR_SCROLL
+  -b, --box L,T,R,B       the text box in image pixels (default: the whole image)
+      --enter-key-wait    a '#' line break also waits for a key
+      --last-key-wait     wait for a key after the whole message
+      --no-cursor         no key-wait cursor in the pictures (default: the cursor is shown)
+      --shadow            draw a shadow under the text
+      --shadow-color C    the shadow's colour: a name such as clSilver or a number such as
+                          $00C0C0C0 (default: clWhite)
+  -p, --picture FILE      play over this BMP picture (default: a white image)
+  -s, --size WxH          the image's size (default: the picture's, or 409x217)
+  -o, --out DIR           where the pictures go (default: the current folder); made if missing
+      --prefix TEXT       the pictures' name before the number (default: out-)
+  -q, --quiet             do not list the pictures written
+  -v, --verbose           also show Qt's own warnings (hidden by default)
+  -h, --help              show this help and exit
+
+Exit status: 0 when the message was played to its end, 1 when it could not be (a message file
+or picture that cannot be read, a colour tag that names no colour, a picture that cannot be
+written), 2 for a wrong command line. Errors are one line on standard error.
+)";
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The command line of msgrender: what to play, how, over what, and where the pictures go.
+#include "engine/MsgView3.h"
+#include "platform/Colors.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The text box in image pixels, as the engine's FLeft, FTop, FRight and FBottom.
+struct TextBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct ImageSize {
+    int width = 409;
+    int height = 217;
+};
+
+struct RenderOptions {
+    std::string messageFile;
+    std::int32_t effect = EFF_CHAR_KEYWAIT; // what the test program starts with
+    std::optional<TextBox> box;             // absent: the whole image
+    bool enterKeyWait = false;
+    bool lastKeyWait = false;
+    // Whether the key-wait cursor is shown; the pictures then catch it in its shown phase.
+    bool showCursor = true;
+    bool shadow = false;
+    TColor shadowColor = clWhite; // the test program's shadows are white
+    std::string picture;          // a BMP file; empty: a white image
+    // The image control's size. Absent: the picture's size, or 409 x 217 without a picture.
+    std::optional<ImageSize> size;
+    std::string outDir = ".";
+    std::string prefix = "out-";
+    bool quiet = false;   // do not list the pictures on standard output
+    bool verbose = false; // let Qt's own warnings through to standard error
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+struct ParseResult {
+    ParseOutcome outcome = ParseOutcome::Run;
+    std::string error; // for ParseOutcome::Error: one line, without the program's name
+};
+
+// Reads the arguments after the program's name into options. Options may be given as
+// "--name value" or "--name=value"; the message file is the single argument that is no option.
+ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& options);
+
+// What --help prints.
+std::string usageText();

@@ -1,0 +1,33 @@
+#pragma once
+// Plays one message the way the test program's run command does, on an image control that is
+// never shown, and writes the image as a PNG at every stop.
+//
+// The host side is played as a user holding the mouse button down on the image would: timed
+// waits pass at once (FWaitEnabled stays false), and every key wait is answered as soon as the
+// engine starts dispatching events inside it. The picture of a key wait is taken at that moment,
+// which is after the cursor's first (shown) phase has been drawn.
+#include "platform/AnsiString.h"
+#include "tools/RenderOptions.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A failure the user can act on; the message is UTF-8 text of one line.
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RenderResult {
+    std::vector<std::string> pictures; // the PNG files written, in order
+};
+
+// Plays message with options (options.messageFile is not read). Needs a QApplication. Throws
+// RenderError when the picture cannot be loaded, the output folder cannot be made, a picture
+// cannot be written, or the engine raises an error (a colour tag that names no colour).
+RenderResult renderMessage(const AnsiString& message, const RenderOptions& options);
+
+// Reads options.messageFile and plays it; throws RenderError as above and when the file cannot
+// be read.
+RenderResult renderFile(const RenderOptions& options);
