@@ -35,27 +35,18 @@ TMbcsByteType ByteType(const AnsiString& s, int index) {
         return mbSingleByte;
     const auto byteAt = [&s](int i) { return static_cast<unsigned char>(s.bytes_[i - 1]); };
 
-    int start = s.knownCharStart_;
-    if (start < 1 || start > length)
-        start = 1;
-    if (index >= start) {
-        // Walk forward from a known character start; a front-to-back walk over the text thus
-        // costs O(1) per call.
-        for (;;) {
-            const int next = start + (IsLeadByte(byteAt(start)) ? 2 : 1);
-            if (next > index)
-                break;
-            start = next;
-        }
-    } else {
-        // Behind the cache: a byte outside the lead ranges always ends a character (it is a
-        // single byte or a trail byte), so characters start right after the last such byte
-        // before index and pair up the lead-range bytes that follow it.
-        int j = index - 1;
-        while (j >= 1 && IsLeadByte(byteAt(j)))
-            --j;
-        start = ((index - (j + 1)) % 2 == 0) ? index : index - 1;
-    }
+    // A byte outside the lead ranges always ends a character (it is a single byte or a trail
+    // byte), and so does the byte before a known character start. Characters thus start right
+    // after the nearest such byte before index and pair up the lead-range bytes from there.
+    // Above the cached start the scan stops at the cache, so a walk from front to back costs
+    // O(1) per call; below it the scan is bounded by the run of lead-range bytes.
+    const int cached = s.knownCharStart_;
+    const int floor = (cached >= 1 && cached <= index) ? cached : 1;
+    int j = index - 1;
+    while (j >= floor && IsLeadByte(byteAt(j)))
+        --j;
+    const int runStart = j >= floor ? j + 1 : floor;
+    const int start = ((index - runStart) % 2 == 0) ? index : index - 1;
     s.knownCharStart_ = start;
     if (start == index)
         return IsLeadByte(byteAt(index)) ? mbLeadByte : mbSingleByte;
