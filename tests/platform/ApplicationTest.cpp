@@ -134,7 +134,7 @@ TEST_F(ApplicationTest, TitleIsTheProgramNameUnlessSet) {
 TEST_F(ApplicationTest, ShowExceptionShowsTheMessageWithAFullStop) {
     Application->SetTitle("Message View");
     SeenBox seen;
-    answerNextBox(seen, QMessageBox::Ok);
+    const auto answering = answerNextBox(seen, QMessageBox::Ok);
     Application->ShowException(EFOpenError(Utf8ToAnsi("ﾌｧｲﾙ back.bmp は開けません")));
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.title, QStringLiteral("Message View"));
@@ -143,7 +143,7 @@ TEST_F(ApplicationTest, ShowExceptionShowsTheMessageWithAFullStop) {
     EXPECT_EQ(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
 
     SeenBox other;
-    answerNextBox(other, QMessageBox::Ok);
+    const auto answeringOther = answerNextBox(other, QMessageBox::Ok);
     Application->ShowException(std::runtime_error("plain failure"));
     ASSERT_TRUE(other.seen);
     EXPECT_EQ(other.text, QStringLiteral("plain failure."));

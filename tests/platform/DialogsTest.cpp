@@ -9,7 +9,7 @@ namespace {
 
 TEST(MessageDlgTest, WarningWithOneOkButton) {
     SeenBox seen;
-    answerNextBox(seen, QMessageBox::Ok);
+    const auto answering = answerNextBox(seen, QMessageBox::Ok);
     const int result = MessageDlg("This effect is no support", mtWarning, mbOK, 0);
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(result, mrOk);
@@ -38,7 +38,7 @@ TEST(MessageDlgTest, CaptionsIconsAndResultsByType) {
     };
     for (const auto& c : cases) {
         SeenBox seen;
-        answerNextBox(seen, c.press);
+        const auto answering = answerNextBox(seen, c.press);
         EXPECT_EQ(MessageDlg(Utf8ToAnsi("本文"), c.type, c.buttons, 0), c.result) << c.caption;
         ASSERT_TRUE(seen.seen) << c.caption;
         EXPECT_EQ(seen.title, QString::fromUtf8(c.caption));

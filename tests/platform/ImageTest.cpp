@@ -85,7 +85,7 @@ TEST(ImageTest, AnExceptionFromAHandlerIsShownAndGoesNoFurther) {
         throw EConvertError(ConvertErrorMessage("clFoo"));
     };
     SeenBox seen;
-    answerNextBox(seen, QMessageBox::Ok);
+    const auto answering = answerNextBox(seen, QMessageBox::Ok);
     QTest::mousePress(&image, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(seen.seen);

@@ -16,15 +16,18 @@ struct SeenBox {
 };
 
 // Polls for the modal box every few milliseconds (it appears only once exec() runs), records
-// it in seen and presses answer, or closes the box with Escape when answer is NoButton.
-inline void answerNextBox(SeenBox& seen, QMessageBox::StandardButton answer) {
-    auto timer = std::make_shared<QTimer>();
+// it in seen and presses answer, or closes the box with Escape when answer is NoButton. Keep
+// the returned timer alive until the box has been shown.
+[[nodiscard]] inline std::unique_ptr<QTimer> answerNextBox(SeenBox& seen,
+                                                           QMessageBox::StandardButton answer) {
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, &seen, answer] {
+    QTimer* const t = timer.get();
+    QObject::connect(t, &QTimer::timeout, t, [t, &seen, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        timer->stop();
+        t->stop();
         seen.seen = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
@@ -37,4 +40,5 @@ inline void answerNextBox(SeenBox& seen, QMessageBox::StandardButton answer) {
             box->button(answer)->click();
     });
     timer->start();
+    return timer;
 }
