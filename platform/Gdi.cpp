@@ -41,7 +41,7 @@ std::uint32_t* row(QImage& image, std::int64_t y) {
     return reinterpret_cast<std::uint32_t*>(image.scanLine(static_cast<int>(y)));
 }
 
-// AND and OR on whole pixels keep the alpha byte at 0xFF, since both operands have it set.
+// Operates on whole pixels and sets the alpha byte, which RGB32 requires to be 0xFF.
 template <typename Op>
 void combine(QImage& dest, const Rect& d, const QImage& src, std::int64_t sx, std::int64_t sy,
              Op op) {
@@ -80,7 +80,11 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
     const bool sameImage = dest->constBits() == src->constBits();
     const std::size_t rowBytes = static_cast<std::size_t>(d.w) * sizeof(std::uint32_t);
 
-    if (rop == SRCCOPY) {
+    // Whole rows move as they are only between RGB32 images; any other 32-bit format may
+    // carry an alpha byte that must not reach an RGB32 bitmap.
+    const bool plainRows =
+        dest->format() == QImage::Format_RGB32 && src->format() == QImage::Format_RGB32;
+    if (rop == SRCCOPY && plainRows) {
         // Going against the direction of the shift reads every source row before it is
         // overwritten; memmove does the same within a row.
         const bool upward = sameImage && d.y > cy;
@@ -104,7 +108,9 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
         from = &copy;
         fx = fy = 0;
     }
-    if (rop == SRCAND)
+    if (rop == SRCCOPY)
+        combine(*dest, d, *from, fx, fy, [](std::uint32_t, std::uint32_t b) { return b; });
+    else if (rop == SRCAND)
         combine(*dest, d, *from, fx, fy, [](std::uint32_t a, std::uint32_t b) { return a & b; });
     else
         combine(*dest, d, *from, fx, fy, [](std::uint32_t a, std::uint32_t b) { return a | b; });

@@ -424,6 +424,20 @@ TEST_F(BmpReaderTest, FilesThatCannotBeOpened) {
     }
 }
 
+TEST_F(BmpReaderTest, HugeFileIsRefusedBeforeItIsRead) {
+    // A sparse file: it claims 300 MB but costs no disk and would take long to read.
+    const AnsiString name = write("huge.bmp", withSize(2, 2));
+    ASSERT_EQ(::truncate(name.c_str(), 300LL * 1024 * 1024), 0);
+    TBitmap b;
+    try {
+        b.LoadFromFile(name);
+        FAIL() << "accepted";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_GT(e.Message.Pos(name), 0);
+    }
+    EXPECT_EQ(b.Width(), 0);
+}
+
 TEST_F(BmpReaderTest, LoadingGivesAFreshCanvasOnlyToPictures) {
     BmpSpec s;
     s.pixels = Bytes(16, '\0');

@@ -190,6 +190,17 @@ TEST(PatBltTest, FillsBlackOrWhiteClipped) {
     }
 }
 
+TEST(BitBltTest, CopyFromAnImageWithAlphaKeepsTheDestinationOpaque) {
+    TBitmap dest;
+    dest.SetSize(2, 2);
+    QImage translucent(2, 2, QImage::Format_ARGB32);
+    translucent.fill(qRgba(10, 20, 30, 0));
+    TCanvas src(&translucent);
+    ASSERT_TRUE(BitBlt(dest.Canvas(), 0, 0, 2, 2, &src, 0, 0, SRCCOPY));
+    EXPECT_EQ(dest.Image().pixel(1, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(qAlpha(dest.Image().pixel(1, 1)), 255);
+}
+
 TEST(GdiTest, EmptyBitmapsAreSafe) {
     TBitmap empty, full;
     fillNumbered(full, 3, 3);
