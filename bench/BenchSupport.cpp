@@ -1,0 +1,113 @@
+#include "bench/BenchSupport.h"
+
+#include "engine/MsgView3.h"
+#include "platform/Gdi.h"
+#include "platform/Image.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// The console table, followed by the comparisons once every benchmark has run.
+class ComparingReporter : public benchmark::ConsoleReporter {
+public:
+    ComparingReporter(std::vector<Comparison> comparisons, bool color)
+        : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular),
+          comparisons_(std::move(comparisons)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                seconds_[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (comparisons_.empty())
+            return;
+        std::ostream& out = GetOutputStream();
+        out << "\nAgainst the floor (time per iteration, subject / floor; below 1 is faster):\n";
+        for (const Comparison& c : comparisons_) {
+            for (const auto& [name, seconds] : seconds_) {
+                if (!matches(name, c.subject))
+                    continue;
+                std::string floorName = c.floor + name.substr(c.subject.size());
+                const double floor = find(floorName, c.floor);
+                if (floor <= 0)
+                    continue;
+                char line[512];
+                std::snprintf(line, sizeof line, "  %-44s / %-44s = %8.3f\n", name.c_str(),
+                              floorName.c_str(), seconds / floor);
+                out << line;
+            }
+        }
+    }
+
+private:
+    static bool matches(const std::string& name, const std::string& prefix) {
+        return name == prefix || (name.size() > prefix.size() && name.rfind(prefix, 0) == 0 &&
+                                  name[prefix.size()] == '/');
+    }
+
+    // The floor with the same arguments as the subject, or failing that the floor alone;
+    // name becomes the one found. 0 when neither ran.
+    double find(std::string& name, const std::string& plain) const {
+        if (auto it = seconds_.find(name); it != seconds_.end())
+            return it->second;
+        if (auto it = seconds_.find(plain); it != seconds_.end()) {
+            name = plain;
+            return it->second;
+        }
+        return 0;
+    }
+
+    std::vector<Comparison> comparisons_;
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int runBenchmarks(int argc, char** argv, const std::function<void()>& registerBenchmarks,
+                  std::vector<Comparison> comparisons) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerBenchmarks();
+    // Google Benchmark applies --benchmark_color only to a reporter of its own making; ours
+    // colours a terminal and nothing else.
+    const char* term = std::getenv("TERM");
+    const bool color = isatty(STDOUT_FILENO) && term && std::string_view(term) != "dumb";
+    ComparingReporter reporter(std::move(comparisons), color);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+void prepareImage(TImage& image, int width, int height) {
+    image.resize(width, height);
+    TCanvas* canvas = image.Canvas();
+    PatBlt(canvas->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
+    canvas->Font->Size = 11;
+    canvas->Font->Color = clBlack;
+    canvas->Brush->Style = bsClear;
+}
+
+void prepareEngine(TMessageOut& engine, TImage& image) {
+    engine.FImage = &image;
+    engine.FLeft = 0;
+    engine.FTop = 0;
+    engine.FRight = image.Width();
+    engine.FBottom = image.Height();
+}

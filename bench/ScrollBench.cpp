@@ -1,0 +1,107 @@
+// One NODE_SCROLL on a 409 x 217 image with the planes set up as a scroll run sets them up,
+// beside the floor: five memcpy calls of the image's bytes (the two plane copies, the
+// snapshot's restore and the two whole-image raster operations each touch that much).
+#include "bench/BenchSupport.h"
+#include "engine/MsgView3.h"
+#include "platform/Gdi.h"
+#include "platform/Image.h"
+#include "platform/SysUtils.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int ImageWidth = 409;
+constexpr int ImageHeight = 217;
+
+void preparePlane(TBitmap& plane, const TFont& font, std::uint32_t fill, bool mask) {
+    plane.SetSize(ImageWidth, ImageHeight);
+    PatBlt(plane.Canvas()->Handle(), 0, 0, ImageWidth, ImageHeight, fill);
+    plane.Canvas()->Font->Assign(font);
+    if (mask)
+        plane.Canvas()->Font->Color = clBlack;
+    plane.Canvas()->Brush->Style = bsClear;
+}
+
+void engineScroll(benchmark::State& state, bool shown) {
+    TImage image;
+    prepareImage(image, ImageWidth, ImageHeight);
+    if (shown) {
+        image.show();
+        QApplication::processEvents();
+    }
+    TMessageOut engine;
+    prepareEngine(engine, image);
+    TCanvas* canvas = image.Canvas();
+    const TFont font = *canvas->Font;
+
+    // What Execute holds during a scroll run: the snapshot and the two planes, here filled with
+    // lines of text so that the copies move real content.
+    TBitmap background;
+    TBitmap colorPlane;
+    TBitmap maskPlane;
+    engine.FBackground = &background;
+    engine.SaveBackground();
+    preparePlane(colorPlane, font, BLACKNESS, false);
+    preparePlane(maskPlane, font, WHITENESS, true);
+    engine.FColorPlane = &colorPlane;
+    engine.FMaskPlane = &maskPlane;
+    const AnsiString line = Utf8ToAnsi("スクロールする行の文字 scrolling text line");
+    const int height = canvas->TextHeight(line);
+    for (int y = 0; y + height <= ImageHeight; y += height) {
+        canvas->TextOut(0, y, line);
+        colorPlane.Canvas()->TextOut(0, y, line);
+        maskPlane.Canvas()->TextOut(0, y, line);
+    }
+
+    TMsgNode node{};
+    node.Kind = NODE_SCROLL;
+    node.Value = height;
+    const AnsiString text;
+    for (auto _ : state) {
+        // A full box: the incoming line pushes everything up by its own height.
+        LineHeight = height;
+        PrevLineHeight = height;
+        engine.FLineTop = (engine.FBottom - engine.FTop) - height;
+        engine.PlayNode(&image, &node, text, true, true);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * ImageWidth *
+                            ImageHeight * 4);
+
+    // The engine does not own what a host hands it; take it back before the engine goes.
+    engine.FBackground = nullptr;
+    engine.FColorPlane = nullptr;
+    engine.FMaskPlane = nullptr;
+}
+
+void memcpyFloor(benchmark::State& state) {
+    const std::size_t bytes = static_cast<std::size_t>(ImageWidth) * ImageHeight * 4;
+    std::vector<unsigned char> a(bytes, 1);
+    std::vector<unsigned char> b(bytes, 2);
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            std::memcpy(i % 2 ? a.data() : b.data(), i % 2 ? b.data() : a.data(), bytes);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void registerAll() {
+    benchmark::RegisterBenchmark("scroll/engine/hidden", [](benchmark::State& s) {
+        engineScroll(s, false);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("scroll/engine/shown", [](benchmark::State& s) {
+        engineScroll(s, true);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("scroll/memcpy_x5", memcpyFloor)->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, registerAll, {{"scroll/engine", "scroll/memcpy_x5"}});
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running need on Debian 12, from Debian's own packages:
+# compilers, CMake, Qt 6, GoogleTest, Google Benchmark, the Japanese and fallback fonts, a
+# virtual X server for running the program without a display, and clang for the fuzz targets.
+# Packages already installed are left alone; apt is called only when something is missing.
+set -euo pipefail
+
+packages=(
+    build-essential
+    cmake
+    ninja-build
+    pkg-config
+    qt6-base-dev
+    qt6-base-dev-tools
+    qt6-qpa-plugins
+    libgl-dev
+    libglx-dev
+    libopengl-dev
+    libgtest-dev
+    libbenchmark-dev
+    fonts-ipafont-gothic
+    fonts-dejavu-core
+    xvfb
+    xauth
+    clang
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    if [ "$status" != "install ok installed" ]; then
+        missing+=("$package")
+    fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+    echo "install-deps: everything is installed"
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    echo "install-deps: missing ${missing[*]}; run this script as root or install sudo" >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
