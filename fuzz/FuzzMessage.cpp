@@ -1,0 +1,48 @@
+// Lays out and plays arbitrary bytes as a message, with waits off. The first bytes of the input
+// choose the effect, the box, the options and the start font; the rest is the message.
+#include "FuzzSupport.h"
+
+#include "engine/MsgView3.h"
+#include "platform/SysUtils.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ensureApplication();
+    if (size < 6)
+        return 0;
+    const int effect = data[0] % 8; // 6 and 7 are outside the effects on purpose
+    const int boxWidth = 1 + data[1] * 2;
+    const int boxHeight = 1 + data[2];
+    const std::uint8_t options = data[3];
+    const int fontSize = static_cast<int>(data[4] % 48) - 4;
+    const int margin = data[5] % 16;
+
+    static TImage image;
+    image.resize(boxWidth + 2 * margin, boxHeight + 2 * margin);
+    image.Picture()->Clear();
+    TCanvas* canvas = image.Canvas();
+    canvas->Font->Size = fontSize;
+    canvas->Font->Color = clBlack;
+
+    TMessageOut engine;
+    engine.FImage = &image;
+    engine.FLeft = margin;
+    engine.FTop = margin;
+    engine.FRight = margin + boxWidth;
+    engine.FBottom = margin + boxHeight;
+    engine.FUseWait = false;
+    engine.FEnterKeyWait = options & 1;
+    engine.FLastKeyWait = options & 2;
+    engine.FShowKeyWaitChar = options & 4;
+    engine.FShadow = options & 8;
+    try {
+        engine.Execute(AnsiString(reinterpret_cast<const char*>(data + 6), size - 6), effect);
+    } catch (const EConvertError&) {
+        // A colour tag that names no colour: the one error a message can raise.
+    }
+    if (engine.FBusy || engine.FBackground || engine.FColorPlane || engine.FMaskPlane)
+        __builtin_trap();
+    return 0;
+}
