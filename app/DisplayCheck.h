@@ -1,0 +1,9 @@
+#pragma once
+// Whether the program has somewhere to open its window, asked before Qt is started: Qt itself
+// would abort with a long message about platform plugins.
+
+// True when DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM names a platform to use.
+bool DisplayAvailable();
+
+// The one line (with its line break) that the program prints when there is no display.
+const char* NoDisplayMessage();
