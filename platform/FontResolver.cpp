@@ -89,5 +89,8 @@ QFont ToQFont(const TFont& f) {
     // scroll's AND/OR composition of text planes stays exact.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     font.setHintingPreference(QFont::PreferFullHinting);
+    // Text is placed by the plain advances of its characters, so a run measures the same
+    // whether it is measured whole or in pieces.
+    font.setKerning(false);
     return font;
 }

@@ -1,6 +1,8 @@
 // Layout: the display lists that texts, boxes and effects give.
 #include "EngineSupport.h"
 
+#include "platform/TextMetrics.h"
+
 #include <algorithm>
 #include <random>
 
@@ -308,16 +310,22 @@ TEST_F(LayoutTest, AnyOtherEffectIsLaidOutAsKeyWait) {
     EXPECT_EQ(layout("A#B", -1), layout("A#B", EFF_KEYWAIT));
 }
 
-// A long mixed text: the layout is the same however often the measuring font changes and
-// however the text is cut, and every node stays inside the text.
-TEST_F(LayoutTest, LongMixedTextStaysConsistent) {
+// A long mixed text: every node stays inside the text, and the list is exactly the one that
+// measuring every run afresh with the font engine gives, without the cached advances of
+// characters.
+TEST_F(LayoutTest, LongMixedTextMatchesMeasuringEveryRunAfresh) {
     std::mt19937 rng(7);
-    const char* pieces[] = {"漢字かな", "ASCII text ", "<+2>", "<-2>",    "<B>",
-                            "<N>",      "<I>",         "#",    "<clRed>", "<clBlack>",
-                            "<W1>",     "<KEY>",       "ｶﾀｶﾅ", "、。",    "<FAST>"};
+    std::vector<AnsiString> pieces;
+    for (const char* utf8 :
+         {"漢字かな", "ASCII text ", "<+2>", "<-2>", "<B>", "<N>", "<I>", "#", "<clRed>",
+          "<clBlack>", "<W1>", "<KEY>", "ｶﾀｶﾅ", "、。", "<FAST>", "AVATAR fi ffl", "①…―〜"})
+        pieces.push_back(sjis(utf8));
+    // Controls, a pair that names no character, bytes of no character, a lone lead byte.
+    for (const char* raw : {"\t\x7f", "\x85\x40\xff", "\x81", "\x81\x20"})
+        pieces.emplace_back(raw);
     AnsiString text;
-    while (text.Length() < 200000)
-        text += sjis(pieces[rng() % std::size(pieces)]);
+    while (text.Length() < 100000)
+        text += pieces[rng() % pieces.size()];
     for (std::int32_t effect : {EFF_KEYWAIT, EFF_CHAR_SCROLL}) {
         const auto rows = layout(text, effect);
         for (const NodeRow& r : rows) {
@@ -327,7 +335,10 @@ TEST_F(LayoutTest, LongMixedTextStaysConsistent) {
             ASSERT_LE(r.Start + r.Length - 1, text.Length());
             ASSERT_NE(ByteType(text, r.Start), mbTrailByte) << r;
         }
-        EXPECT_EQ(layout(text, effect), rows);
+        SetTextMeasureCache(false);
+        const auto afresh = layout(text, effect);
+        SetTextMeasureCache(true);
+        EXPECT_TRUE(afresh == rows);
     }
 }
 
