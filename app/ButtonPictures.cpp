@@ -8,9 +8,10 @@ namespace {
 
 constexpr int PictureSize = 16;
 
-// Light pixels (the white of a clock face, a yellow swatch) vanish; everything darker is drawn.
+// Only outlines and the darkest colours (black, navy, blue, maroon) are drawn; lighter
+// colours vanish, so that a colourful picture keeps its shape instead of turning into a block.
 bool isDark(QRgb pixel) {
-    return qAlpha(pixel) >= 128 && qGray(pixel) < 192;
+    return qAlpha(pixel) >= 128 && qGray(pixel) < 64;
 }
 
 } // namespace

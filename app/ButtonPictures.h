@@ -5,7 +5,7 @@
 class QAbstractButton;
 
 // The classic disabled look of a small picture: every dark pixel becomes grey with a white
-// pixel below and to the right of it, every light pixel becomes transparent. Three colours at
+// pixel below and to the right of it, every other pixel becomes transparent. Three colours at
 // most, whatever the picture held.
 QPixmap GreyedPixmap(const QPixmap& picture);
 

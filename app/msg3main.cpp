@@ -17,6 +17,8 @@
 
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFont>
 #include <QTextCursor>
 
 TForm1* Form1 = nullptr;
@@ -84,6 +86,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setFixedSize(size());
     move(FormLeft, FormTop);
     SetFormFont(this, FormFontPixels);
+    // The installed gothic draws Latin letters wider than the face the form was laid out for,
+    // and the longest effect name would be cut off in the fixed-width list. Half a pixel less
+    // between letters keeps it whole without changing the letters themselves.
+    QFont effectFont = cmbEffect->font();
+    effectFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    cmbEffect->setFont(effectFont);
 
     for (QToolButton* button : {spdbtnMessageOut, spdbtnColor, spdbtnFontNormal, spdbtnBold,
                                 spdbtnItalic, spdbtnFontSize, spdbtnWaitTime, spdbtnKey})

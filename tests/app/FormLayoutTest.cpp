@@ -168,12 +168,14 @@ TEST(ButtonPicturesTest, GreyedFormEngravesDarkPixelsAndDropsLightOnes) {
     picture.fill(Qt::transparent);
     picture.setPixel(1, 1, qRgb(0, 0, 0));       // dark: grey with a highlight at (2, 2)
     picture.setPixel(0, 3, qRgb(255, 255, 255)); // light: gone
-    picture.setPixel(3, 0, qRgb(255, 0, 0));     // red counts as dark
+    picture.setPixel(3, 0, qRgb(0, 0, 255));     // blue counts as dark
+    picture.setPixel(3, 3, qRgb(255, 0, 0));     // red does not
     const QImage greyed = GreyedPixmap(QPixmap::fromImage(picture)).toImage();
     EXPECT_EQ(greyed.pixel(1, 1), qRgb(128, 128, 128));
     EXPECT_EQ(greyed.pixel(2, 2), qRgb(255, 255, 255));
     EXPECT_EQ(qAlpha(greyed.pixel(0, 3)), 0);
     EXPECT_EQ(greyed.pixel(3, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(qAlpha(greyed.pixel(3, 3)), 0);
     EXPECT_EQ(qAlpha(greyed.pixel(0, 0)), 0);
 }
 

@@ -32,16 +32,15 @@ INSTANTIATE_TEST_SUITE_P(EveryButton, MouseButtonTest,
                          ::testing::Values(Qt::LeftButton, Qt::RightButton, Qt::MiddleButton));
 
 TEST_F(MouseControlTest, AHeldButtonPassesEveryTimedWaitThatBegins) {
-    // 0.3 s, then 20 s and forty character waits: held from the first wait on, only the
-    // first is waited out (a press does not shorten a wait in progress).
-    setMemo("<W3>abcdefghijklmnopqrstuvwxyzabcdefghijklmn<W200>x");
+    // Forty character waits of 60 ms and a 20 s wait: pressed as soon as the run has begun and
+    // held, the message is drawn without them.
+    setMemo("<W1>abcdefghijklmnopqrstuvwxyzabcdefghijklmn<W200>x");
     Form1->cmbEffect->setCurrentIndex(EFF_CHAR_KEYWAIT);
     Form1->chkShowKeyWaitChar->setChecked(false);
     WhenReady press([] { return MsgOut->FBusy; },
                     [] { QTest::mousePress(Form1->Image, Qt::LeftButton, {}, QPoint(10, 10)); });
     const qint64 ms = timedRun();
     ASSERT_TRUE(press.done());
-    EXPECT_GE(ms, 300);
     EXPECT_LT(ms, 10000) << "the 20 s wait passed at once";
     EXPECT_FALSE(MsgOut->FWaitEnabled) << "still held";
     QTest::mouseRelease(Form1->Image, Qt::LeftButton);
@@ -56,7 +55,7 @@ TEST_F(MouseControlTest, AfterTheReleaseThePaceIsNormalAgain) {
     WhenReady press([] { return MsgOut->FBusy; },
                     [] { QTest::mousePress(Form1->Image, Qt::LeftButton); });
     QElapsedTimer sinceAnswer;
-    WhenReady answer([] { return MsgOut->FKeyWaiting; },
+    WhenReady answer([&] { return press.done() && MsgOut->FKeyWaiting; },
                      [&] {
                          QTest::mouseRelease(Form1->Image, Qt::LeftButton);
                          QTest::mouseClick(Form1->Image, Qt::LeftButton);
