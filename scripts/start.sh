@@ -17,15 +17,21 @@ picture=$(find app -iname back.bmp -type f -print -quit 2>/dev/null || true)
 
 program=$(find "$build_dir/app" -name msg3test -type f -perm -u+x -print -quit 2>/dev/null || true)
 if [ -n "$program" ]; then
-    run_dir="$build_dir/run"
-    mkdir -p "$run_dir"
-    if [ -n "$picture" ]; then
-        cp "$picture" "$run_dir/back.bmp"
-    else
-        echo "start: no back.bmp found under app/; the program will report it at the first run" >&2
+    program=$(realpath "$program")
+    # The program's build puts back.bmp beside it; failing that, run it in a folder of its own
+    # with the shipped picture copied in.
+    run_dir=$(dirname "$program")
+    if [ ! -f "$run_dir/back.bmp" ]; then
+        run_dir="$build_dir/run"
+        mkdir -p "$run_dir"
+        if [ -n "$picture" ]; then
+            cp "$picture" "$run_dir/back.bmp"
+        else
+            echo "start: no back.bmp found under app/; the program will report it at its first run" >&2
+        fi
     fi
     cd "$run_dir"
-    exec "$root/$program"
+    exec "$program"
 fi
 
 echo "start: the test program has not been built yet; playing its sample message through msgrender"

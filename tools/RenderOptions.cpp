@@ -37,7 +37,7 @@ bool parseInts(std::string_view text, char sep, std::size_t count, std::vector<i
 
 using Setter = std::function<std::string(RenderOptions&, const std::string&)>;
 
-struct OptionSpec {
+struct OptionRule {
     bool takesValue;
     Setter set; // returns an error text, empty on success
 };
@@ -96,8 +96,8 @@ Setter text(std::string RenderOptions::*member, const char* what) {
     };
 }
 
-const std::map<std::string, OptionSpec>& optionTable() {
-    static const std::map<std::string, OptionSpec> table = {
+const std::map<std::string, OptionRule>& optionTable() {
+    static const std::map<std::string, OptionRule> table = {
         {"--effect", {true, setEffect}},
         {"--box", {true, setBox}},
         {"--enter-key-wait", {false, flag(&RenderOptions::enterKeyWait, true)}},
@@ -153,17 +153,17 @@ ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& 
         }
         if (const auto s = shortNames().find(arg); s != shortNames().end())
             arg = s->second;
-        const auto spec = optionTable().find(arg);
-        if (spec == optionTable().end())
+        const auto rule = optionTable().find(arg);
+        if (rule == optionTable().end())
             return {ParseOutcome::Error, "unknown option '" + args[i] + "'"};
-        if (spec->second.takesValue && !inlineValue) {
+        if (rule->second.takesValue && !inlineValue) {
             if (i + 1 >= args.size())
                 return {ParseOutcome::Error, "option '" + arg + "' needs a value"};
             value = args[++i];
-        } else if (!spec->second.takesValue && inlineValue) {
+        } else if (!rule->second.takesValue && inlineValue) {
             return {ParseOutcome::Error, "option '" + arg + "' takes no value"};
         }
-        if (std::string error = spec->second.set(options, value); !error.empty())
+        if (std::string error = rule->second.set(options, value); !error.empty())
             return {ParseOutcome::Error, error};
     }
     if (!haveFile)
