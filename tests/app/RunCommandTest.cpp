@@ -127,6 +127,8 @@ TEST_P(RunFileErrorTest, ShowsThePlatformErrorAndDrawsNothing) {
     }
     EXPECT_FALSE(answer.seen().text.isEmpty()) << c.name;
     EXPECT_TRUE(answer.seen().text.endsWith(QLatin1Char('.'))) << c.name;
+    EXPECT_TRUE(answer.seen().text.contains(QStringLiteral("back.bmp")))
+        << c.name << ": " << answer.seen().text.toStdString();
     EXPECT_EQ(answer.seen().title, AnsiToQString(Application->Title())) << c.name;
     EXPECT_EQ(answer.seen().icon, QMessageBox::Critical) << c.name;
     EXPECT_EQ(picture(), whiteImage()) << c.name;
@@ -245,7 +247,8 @@ TEST_F(RunCommandTest, EveryRunStartsAtSizeElevenInBlack) {
     const QImage first = picture();
     clickRun();
     EXPECT_EQ(picture(), first);
-    EXPECT_EQ(canvas->Font->Size, 11);
+    // Every run loads a new picture, and with it a new canvas.
+    EXPECT_EQ(Form1->Image->Canvas()->Font->Size, 11);
 }
 
 TEST_F(RunCommandTest, RunButtonIsDisabledWhileTheMessageRuns) {
@@ -290,6 +293,46 @@ TEST_F(RunCommandTest, ColourErrorIsShownAndTheNextRunWorks) {
     EXPECT_GT(changedPixels(picture(), background), 50);
     EXPECT_TRUE(Form1->spdbtnMessageOut->isEnabled());
 }
+
+TEST_F(RunCommandTest, OptionsChangedDuringARunApplyToTheNextRun) {
+    setMemo("abc<KEY>");
+    Form1->cmbEffect->setCurrentIndex(EFF_NONE);
+    bool shadowDuringRun = true;
+    WhenReady act([] { return MsgOut->FKeyWaiting; },
+                  [&] {
+                      QTest::mouseClick(Form1->chkShadow, Qt::LeftButton);
+                      ASSERT_TRUE(Form1->chkShadow->isChecked());
+                      shadowDuringRun = MsgOut->FShadow;
+                      QTest::mouseClick(Form1->Image, Qt::LeftButton);
+                  });
+    clickRun();
+    ASSERT_TRUE(act.done());
+    EXPECT_FALSE(shadowDuringRun);
+    MsgOut->FUseWait = false;
+    clickRun();
+    EXPECT_TRUE(MsgOut->FShadow);
+}
+
+class RunEffectTest : public AppTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunEffectTest, TheSelectedItemIsTheEffectThatRuns) {
+    // Only the two scrolling effects make the engine's planes; they exist during the run.
+    const int index = GetParam();
+    setMemo("abc<KEY>def");
+    Form1->cmbEffect->setCurrentIndex(index);
+    bool planes = false;
+    WhenReady look([] { return MsgOut->FKeyWaiting; },
+                   [&] {
+                       planes = MsgOut->FColorPlane != nullptr && MsgOut->FMaskPlane != nullptr;
+                       QTest::mouseClick(Form1->Image, Qt::LeftButton);
+                   });
+    clickRun();
+    ASSERT_TRUE(look.done()) << "effect " << index;
+    EXPECT_EQ(planes, index == EFF_LINE_SCROLL || index == EFF_CHAR_SCROLL) << "effect " << index;
+    EXPECT_EQ(MsgOut->FColorPlane, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, RunEffectTest, ::testing::Range(0, 6));
 
 TEST_F(RunCommandTest, EditingTheMemoDuringARunDoesNotChangeTheMessage) {
     setMemo("abc<KEY>");
