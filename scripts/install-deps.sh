@@ -23,6 +23,7 @@ packages=(
     xvfb
     xauth
     clang
+    libclang-rt-14-dev
 )
 
 missing=()

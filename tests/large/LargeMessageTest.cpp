@@ -20,11 +20,11 @@ TEST_F(LargeMessageTest, LaysOutInTheLargestListShape) {
     TMsgNode* head = engine.NewNode();
     std::int32_t height = 0;
     TMsgNode* last = engine.BuildList(head, text, EFF_CHAR_SCROLL, height);
+    EXPECT_EQ(last->Next, nullptr);
     std::size_t nodes = 0;
     for (TMsgNode* n = head; n; n = n->Next)
         ++nodes;
     engine.FreeList(head);
-    EXPECT_EQ(last->Next, nullptr);
     // Two nodes for every character at least.
     EXPECT_GT(nodes, 2u * static_cast<std::size_t>(text.Length()) / 3);
     // Once the box is full the scroll keeps counting: the height is that of every line.
