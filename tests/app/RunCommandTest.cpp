@@ -84,6 +84,30 @@ TEST_P(RunWarningTest, ShowsTheWarningAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Effects, RunWarningTest, ::testing::Range(0, 4));
 
+// The headers of a bitmap file with no pixels behind them.
+QByteArray bmpHeader(int width, int height, int bitCount, int compression) {
+    QByteArray b;
+    const auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const int palette = bitCount <= 8 ? 4 << bitCount : 0;
+    b.append("BM");
+    put(14 + 40 + palette, 4);
+    put(0, 4);
+    put(14 + 40 + palette, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);
+    put(static_cast<std::uint32_t>(bitCount), 2);
+    put(static_cast<std::uint32_t>(compression), 4);
+    for (int i = 0; i < 5; ++i)
+        put(0, 4);
+    b.append(QByteArray(palette, '\0'));
+    return b;
+}
+
 struct FileErrorCase {
     const char* name;
     std::function<void(CurrentDirectory&)> arrange;
@@ -111,9 +135,24 @@ const FileErrorCase& fileErrorCase(int i) {
              f.resize(100);
          },
          ""},
+        {"empty", [](CurrentDirectory& d) { d.writeBackgroundBytes(QByteArray()); }, ""},
+        // A header that claims a million by a million pixels in a file of a few bytes must be
+        // refused before anything is allocated for it.
+        {"absurd size",
+         [](CurrentDirectory& d) { d.writeBackgroundBytes(bmpHeader(1000000, 1000000, 24, 0)); },
+         ""},
+        {"bad bit depth",
+         [](CurrentDirectory& d) { d.writeBackgroundBytes(bmpHeader(4, 4, 7, 0)); }, ""},
+        {"broken compression",
+         [](CurrentDirectory& d) {
+             // Run-length data whose first run overflows its row and that never ends.
+             d.writeBackgroundBytes(bmpHeader(2, 2, 8, 1) + QByteArray("\x09\x01\x09\x01", 4));
+         },
+         ""},
     };
     return cases[i];
 }
+constexpr int FileErrorCases = 8;
 
 TEST_P(RunFileErrorTest, ShowsThePlatformErrorAndDrawsNothing) {
     const FileErrorCase& c = fileErrorCase(GetParam());
@@ -136,7 +175,26 @@ TEST_P(RunFileErrorTest, ShowsThePlatformErrorAndDrawsNothing) {
     EXPECT_TRUE(Form1->spdbtnMessageOut->isEnabled()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Background, RunFileErrorTest, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Background, RunFileErrorTest, ::testing::Range(0, FileErrorCases));
+
+// The largest picture accepted plays like any other: the text box stays the image control.
+TEST_F(RunCommandTest, AVeryLargeValidPictureIsShownAtItsTopLeft) {
+    QImage large(4096, 4096, QImage::Format_RGB32);
+    large.fill(qRgb(230, 240, 250));
+    dir->writeBackground(large);
+    setMemo("A");
+    clickRun();
+    EXPECT_EQ(Form1->Image->Picture()->Bitmap()->Width(), 4096);
+    EXPECT_EQ(MsgOut->FRight, 409);
+    EXPECT_EQ(MsgOut->FBottom, 217);
+    EXPECT_TRUE(Form1->spdbtnMessageOut->isEnabled());
+    const QImage top = picture().copy(0, 0, 40, 40);
+    int dark = 0;
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x)
+            dark += qGray(top.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 0);
+}
 
 TEST_F(RunCommandTest, AMissingBackgroundKeepsThePictureOfTheRunBefore) {
     setMemo("abc");

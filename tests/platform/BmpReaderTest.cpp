@@ -1,5 +1,6 @@
 // Reading bitmap files: the kinds of file a picture can come in, and every way a file can be
 // wrong, each refused with its error while the picture keeps what it held.
+#include "platform/BmpReader.h"
 #include "platform/Bitmap.h"
 #include "platform/SysUtils.h"
 
@@ -389,6 +390,33 @@ TEST_F(BmpReaderTest, BadFilesAreRefusedAndThePictureStays) {
         bitmap.SetSize(3, 3);
         EXPECT_THROW(bitmap.LoadFromFile(name), EInvalidGraphic) << c.name;
         EXPECT_EQ(bitmap.Width(), 3) << c.name;
+    }
+}
+
+// A file cut off anywhere, in any section, is refused: the reader never reads past what it has.
+TEST_F(BmpReaderTest, EveryPrefixOfAGoodFileIsRefused) {
+    BmpSpec palette;
+    palette.width = 3;
+    palette.bitCount = 8;
+    palette.palette = {0x000000, 0xFF0000, 0x00FF00};
+    palette.pixels = Bytes("\x00\x01\x02\x00\x02\x01\x00\x00", 8);
+    BmpSpec fields;
+    fields.bitCount = 32;
+    fields.compression = 3;
+    fields.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    fields.pixels = Bytes(16, '\x20');
+    BmpSpec rle;
+    rle.width = 4;
+    rle.bitCount = 8;
+    rle.compression = 1;
+    rle.palette = {0, 0xFFFFFF};
+    rle.pixels = Bytes("\x04\x01\x00\x00\x04\x00\x00\x01", 8);
+    for (const BmpSpec& spec : {palette, fields, rle}) {
+        const Bytes file = makeBmp(spec);
+        EXPECT_NO_THROW(DecodeBmp(file, "whole.bmp")) << spec.bitCount;
+        for (std::size_t n = 0; n < file.size(); ++n)
+            EXPECT_THROW(DecodeBmp(std::string_view(file).substr(0, n), "cut.bmp"), EInvalidGraphic)
+                << spec.bitCount << " bits cut at " << n;
     }
 }
 
