@@ -19,7 +19,9 @@ public:
     void WaitMessage(int timeoutMs);
 
     // Asks the application to quit: sets Terminated, ends the main event loop once control gets
-    // back to it, and wakes a WaitMessage in progress.
+    // back to it (a modal dialog's loop too), and wakes a WaitMessage in progress. Like
+    // QCoreApplication::exit, it also keeps any later event loop from starting until the main
+    // loop has run again.
     void Terminate();
     bool Terminated() const { return terminated_; }
     // For hosts that go on after a terminate (tests): clears the flag.
