@@ -43,7 +43,9 @@ public:
         return *this;
     }
     friend AnsiString operator+(AnsiString a, const AnsiString& b) { return a += b; }
-    friend bool operator==(const AnsiString& a, const AnsiString& b) { return a.bytes_ == b.bytes_; }
+    friend bool operator==(const AnsiString& a, const AnsiString& b) {
+        return a.bytes_ == b.bytes_;
+    }
 
     const char* c_str() const { return bytes_.c_str(); }
     const char* data() const { return bytes_.data(); }
@@ -60,7 +62,9 @@ private:
 };
 
 // Shift-JIS lead bytes: 0x81-0x9F and 0xE0-0xFC.
-constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // What the byte at 1-based position index of s is, judged from the start of s: a byte that
 // begins a character is a lead byte when it lies in the lead-byte ranges, otherwise a single
