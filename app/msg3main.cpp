@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Gdi.h"
+#include "platform/QtColor.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
 
@@ -28,16 +29,6 @@ namespace {
 
 constexpr int FormLeft = 200;
 constexpr int FormTop = 107;
-
-// The byte order of a plain TColor: red in the low byte.
-TColor ToTColor(const QColor& c) {
-    return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
-QColor ToQColor(TColor c) {
-    const std::uint32_t rgb = ColorToRGB(c);
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 QString Tag(const AnsiString& inside) {
     return QLatin1Char('<') + AnsiToQString(inside) + QLatin1Char('>');

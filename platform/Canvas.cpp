@@ -1,5 +1,6 @@
 #include "Canvas.h"
 
+#include "QtColor.h"
 #include "TextMetrics.h"
 
 #include <QImage>
@@ -26,13 +27,6 @@ struct TCanvas::FontCache {
     }
 };
 
-namespace {
-QColor toQColor(TColor color) {
-    const std::uint32_t c = ColorToRGB(color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-} // namespace
-
 TCanvas::TCanvas(QImage* image)
     : Font(&font_), Brush(&brush_), image_(image), cache_(std::make_unique<FontCache>()) {}
 
@@ -54,10 +48,10 @@ void TCanvas::TextOut(int x, int y, const AnsiString& s) {
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     if (brush_.Style == bsSolid)
         painter.fillRect(x, y, face.width(s.view()), face.metrics().height(),
-                         toQColor(brush_.Color));
+                         ToQColor(brush_.Color));
     if (s.IsEmpty())
         return;
-    painter.setPen(toQColor(font_.Color));
+    painter.setPen(ToQColor(font_.Color));
     painter.setFont(face.font());
     painter.drawText(x, y + face.metrics().ascent(), DrawableText(s.view()));
 }
