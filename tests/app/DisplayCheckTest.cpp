@@ -1,9 +1,14 @@
 // Start-up without a display: one clear line and a non-zero exit, before Qt is started.
 #include "app/DisplayCheck.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,9 +60,37 @@ TEST_P(DisplayCheckTest, KnowsWhetherThereIsADisplay) {
 INSTANTIATE_TEST_SUITE_P(Environments, DisplayCheckTest,
                          ::testing::Values(DisplayCase{nullptr, nullptr, nullptr, false},
                                            DisplayCase{"", "", "", false},
-                                           DisplayCase{":0", nullptr, nullptr, true},
+                                           // No server has this display's socket.
+                                           DisplayCase{":987", nullptr, nullptr, false},
+                                           DisplayCase{"unix:987.0", nullptr, nullptr, false},
+                                           DisplayCase{"otherhost:0", nullptr, nullptr, true},
                                            DisplayCase{nullptr, "wayland-0", nullptr, true},
                                            DisplayCase{nullptr, nullptr, "offscreen", true}));
+
+TEST(DisplayCheckSocketTest, ALocalDisplayWithItsSocketIsThere) {
+    const char* path = "/tmp/.X11-unix/X986";
+    QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
+    ::unlink(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        GTEST_SKIP() << "cannot make " << path;
+    }
+    const auto cleanUp = [&] {
+        ::close(fd);
+        ::unlink(path);
+    };
+    EnvironmentOverride env;
+    env.set("DISPLAY", ":986");
+    env.set("WAYLAND_DISPLAY", nullptr);
+    env.set("QT_QPA_PLATFORM", nullptr);
+    EXPECT_TRUE(DisplayAvailable());
+    cleanUp();
+}
 
 TEST(NoDisplayMessageTest, IsOneLineThatSaysHowToGetADisplay) {
     const QString message = QString::fromUtf8(NoDisplayMessage());
