@@ -91,9 +91,9 @@ protected:
         return AnsiString(dir.filePath(QString::fromStdString(name)).toStdString());
     }
 
-    QImage load(const BmpSpec& spec) {
+    QImage load(const BmpSpec& shape) {
         TBitmap b;
-        b.LoadFromFile(write("picture.bmp", makeBmp(spec)));
+        b.LoadFromFile(write("picture.bmp", makeBmp(shape)));
         EXPECT_EQ(b.Image().format(), QImage::Format_RGB32);
         return b.Image();
     }
@@ -411,12 +411,12 @@ TEST_F(BmpReaderTest, EveryPrefixOfAGoodFileIsRefused) {
     rle.compression = 1;
     rle.palette = {0, 0xFFFFFF};
     rle.pixels = Bytes("\x04\x01\x00\x00\x04\x00\x00\x01", 8);
-    for (const BmpSpec& spec : {palette, fields, rle}) {
-        const Bytes file = makeBmp(spec);
-        EXPECT_NO_THROW(DecodeBmp(file, "whole.bmp")) << spec.bitCount;
+    for (const BmpSpec& shape : {palette, fields, rle}) {
+        const Bytes file = makeBmp(shape);
+        EXPECT_NO_THROW(DecodeBmp(file, "whole.bmp")) << shape.bitCount;
         for (std::size_t n = 0; n < file.size(); ++n)
             EXPECT_THROW(DecodeBmp(std::string_view(file).substr(0, n), "cut.bmp"), EInvalidGraphic)
-                << spec.bitCount << " bits cut at " << n;
+                << shape.bitCount << " bits cut at " << n;
     }
 }
 
