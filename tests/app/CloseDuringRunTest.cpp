@@ -5,8 +5,10 @@
 #include "platform/Application.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -46,6 +48,47 @@ TEST_F(CloseDuringRunTest, ClosingDuringAScrollingRunEndsItToo) {
     EXPECT_FALSE(MsgOut->FBusy);
     EXPECT_EQ(MsgOut->FColorPlane, nullptr);
     EXPECT_EQ(MsgOut->FMaskPlane, nullptr);
+}
+
+// Closing in the middle of a pause, and in the middle of a message that is already scrolling:
+// the run ends at once, frees what it holds, and the window and the engine go at the end.
+TEST_F(CloseDuringRunTest, ClosingDuringAPauseOrAScrollEndsTheRunAtOnce) {
+    struct Case {
+        const char* name;
+        const char* memo;
+        int effect;
+        std::function<bool()> ready;
+    };
+    QElapsedTimer clock;
+    const Case cases[] = {
+        {"pause", "abc<W99>def", EFF_NONE, [&] { return MsgOut->FBusy && clock.elapsed() > 100; }},
+        {"scroll", "1#2#3#4#5#6#7#8#9#10#11#12#13#14#15#16#17#18#19#20<W99>", EFF_LINE_SCROLL,
+         [] {
+             // The box is full and the text has moved up at least once.
+             return MsgOut->FBusy && MsgOut->FColorPlane &&
+                    MsgOut->FLineTop == MsgOut->FBottom - MsgOut->FTop - LineHeight;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMemo(c.memo);
+        Form1->cmbEffect->setCurrentIndex(c.effect);
+        WhenReady closeIt(c.ready, [] { Form1->close(); });
+        clock.start();
+        const qint64 ms = timedRun();
+        ASSERT_TRUE(closeIt.done());
+        EXPECT_LT(ms, 8000) << "the pause of 9.9 s was cut short";
+        EXPECT_FALSE(MsgOut->FBusy);
+        EXPECT_EQ(MsgOut->FBackground, nullptr);
+        EXPECT_EQ(MsgOut->FColorPlane, nullptr);
+        EXPECT_EQ(MsgOut->FMaskPlane, nullptr);
+        ResetAfterTerminate();
+    }
+    QPointer<TForm1> window = Form1;
+    delete Form1;
+    Form1 = nullptr;
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(MsgOut, nullptr);
 }
 
 TEST_F(CloseDuringRunTest, ClosingWhenIdleClosesTheWindowAndEndsTheProgram) {
