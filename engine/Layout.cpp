@@ -88,6 +88,10 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
 
     while (runStart <= textLength) {
         pendingWidth = 0;
+        // The width the wrap test measured for the run with its next character: once that
+        // character is taken, the run is that very text in that very font, so the character
+        // effects need not measure it again. A tag in between ends the run and this with it.
+        int measuredRunWidth = -1;
         for (;;) {
             // Take one character into the run; p is its last byte.
             const int charLength = charLengthAt(text, runStart + runLength);
@@ -110,6 +114,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 lineHeight = std::max(lineHeight, canvas->TextHeight(before));
                 runStart = close + 1;
                 runLength = 0;
+                measuredRunWidth = -1;
 
                 // Played at once with drawing off, so the measuring font and the speed follow
                 // the tag before any later text is measured or any later wait is built.
@@ -126,7 +131,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 list.append(NODE_TEXT, 0, lineWidth + pendingWidth, runStart + runLength - taken,
                             taken);
                 const AnsiString run = text.SubString(runStart, runLength);
-                pendingWidth = canvas->TextWidth(run);
+                pendingWidth = measuredRunWidth >= 0 ? measuredRunWidth : canvas->TextWidth(run);
                 lineHeight = std::max(lineHeight, canvas->TextHeight(run));
             }
             if (runStart + runLength > textLength)
@@ -138,6 +143,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 canvas->TextWidth(text.SubString(runStart, runLength + nextLength));
             if (!(widthWithNext < boxWidth - lineWidth))
                 break;
+            measuredRunWidth = widthWithNext;
         }
 
         // End of the line.
