@@ -12,8 +12,15 @@ seconds=${FUZZ_SECONDS:-60}
 timeout=${FUZZ_TIMEOUT:-20}
 targets=(${FUZZ_TARGETS:-message markup picture})
 
-CC=clang CXX=clang++ BUILD_DIR=$build_dir BUILD_TYPE=RelWithDebInfo \
-    scripts/build.sh -DMSG_FUZZ=ON -DMSG_SANITIZE=ON -DMSG_BENCH=OFF
+# Only the fuzz targets: the rest of the tree is built and tested by the other two steps.
+generator=()
+if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+    generator=(-G Ninja)
+fi
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMSG_FUZZ=ON -DMSG_SANITIZE=ON -DMSG_BENCH=OFF
+cmake --build "$build_dir" --parallel "$(nproc)" \
+    --target "${targets[@]/#/fuzz_}"
 
 export LSAN_OPTIONS=suppressions=$root/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
