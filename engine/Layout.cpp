@@ -149,7 +149,10 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
         // End of the line.
         lineHeight = std::max(lineHeight, canvas->TextHeight(text.SubString(runStart, runLength)));
         if (!perChar) {
-            const int drawnLength = runLength - (text[runStart + runLength - 1] == '#' ? 1 : 0);
+            // A '#' is never drawn. An empty run has no last byte: the byte before it may be a
+            // '#' skipped with an unclosed '<', which is no part of the run.
+            const bool endsWithHash = runLength > 0 && text[runStart + runLength - 1] == '#';
+            const int drawnLength = runLength - (endsWithHash ? 1 : 0);
             list.append(NODE_TEXT, 0, lineWidth, runStart, drawnLength);
             const AnsiString drawn = text.SubString(runStart, drawnLength);
             lineWidth += canvas->TextWidth(drawn);

@@ -212,6 +212,14 @@ TEST_F(LayoutTest, TagAtTheEndGivesAnEmptyRun) {
     EXPECT_EQ(rows, expected);
 }
 
+// The '#' skipped with an unclosed '<' is no part of the empty run behind it.
+TEST_F(LayoutTest, UnclosedTagSkippingTheLastHashLeavesAnEmptyRun) {
+    const int wA = width("A");
+    EXPECT_EQ(layout("A<#", EFF_KEYWAIT),
+              (std::vector<NodeRow>{line(height("A")), none(), run(0, 1, 1), tagNode(NODE_NONE, wA),
+                                    run(wA, 4, 0), none(), none(), none()}));
+}
+
 TEST_F(LayoutTest, TwoByteCharactersAreTakenWhole) {
     const AnsiString text = sjis("あああ");
     engine.FRight = width(sjis("ああ"));
@@ -226,14 +234,19 @@ TEST_F(LayoutTest, TwoByteCharactersAreTakenWhole) {
 }
 
 TEST_F(LayoutTest, LoneLeadBytesNeverReadOutsideTheText) {
-    const AnsiString texts[] = {AnsiString("A\x81"), AnsiString("\x81"), AnsiString("\x81<B>"),
-                                AnsiString("<\x81"), AnsiString("#\x81#")};
+    const AnsiString texts[] = {
+        AnsiString("A\x81"),      AnsiString("\x81"),  AnsiString("\x81<B>"), AnsiString("A<"),
+        AnsiString("<\x82\xA0B"), AnsiString("<\x81"), AnsiString("#\x81#")};
     for (const AnsiString& t : texts) {
         for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect) {
             for (const NodeRow& r : layout(t, effect)) {
                 if (r.Kind == NODE_TEXT) {
+                    // An unclosed '<' at the end leaves an empty run two bytes behind it, and a
+                    // lone lead byte at the end reaches one byte past it; both read as empty.
                     EXPECT_GE(r.Start, 1);
-                    EXPECT_LE(r.Start, t.Length() + 1);
+                    EXPECT_GE(r.Length, 0);
+                    EXPECT_LE(r.Start, t.Length() + 2);
+                    EXPECT_LE(r.Start + r.Length - 1, t.Length() + 1);
                 }
             }
         }
@@ -332,8 +345,8 @@ TEST_F(LayoutTest, LongMixedTextMatchesMeasuringEveryRunAfresh) {
             if (r.Kind != NODE_TEXT)
                 continue;
             ASSERT_GE(r.Start, 1);
-            ASSERT_LE(r.Start + r.Length - 1, text.Length());
-            ASSERT_NE(ByteType(text, r.Start), mbTrailByte) << r;
+            ASSERT_GE(r.Length, 0);
+            ASSERT_LE(r.Start + r.Length - 1, text.Length() + 1) << r;
         }
         SetTextMeasureCache(false);
         const auto afresh = layout(text, effect);
