@@ -234,9 +234,14 @@ TEST_F(LayoutTest, TwoByteCharactersAreTakenWhole) {
 }
 
 TEST_F(LayoutTest, LoneLeadBytesNeverReadOutsideTheText) {
-    const AnsiString texts[] = {
-        AnsiString("A\x81"),      AnsiString("\x81"),  AnsiString("\x81<B>"), AnsiString("A<"),
-        AnsiString("<\x82\xA0B"), AnsiString("<\x81"), AnsiString("#\x81#")};
+    const AnsiString texts[] = {AnsiString("A\x81"),
+                                AnsiString("\x81"),
+                                AnsiString("\x81<B>"),
+                                AnsiString("A<"),
+                                AnsiString("<\x82\xA0"
+                                           "B"),
+                                AnsiString("<\x81"),
+                                AnsiString("#\x81#")};
     for (const AnsiString& t : texts) {
         for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect) {
             for (const NodeRow& r : layout(t, effect)) {
