@@ -149,6 +149,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
     for (const char* line : SampleMessage)
         end.insertText(QString::fromUtf8(line) + QLatin1Char('\n'));
     end.endEditBlock();
+    // The sample is where the memo starts, not an edit of the user's to undo.
+    memText->document()->clearUndoRedoStacks();
 
     chkShowKeyWaitChar->setChecked(true);
     cmbEffect->setCurrentIndex(EFF_CHAR_KEYWAIT);

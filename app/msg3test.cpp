@@ -2,12 +2,14 @@
 // until the main window is closed.
 #include "DisplayCheck.h"
 #include "HandlerBoundary.h"
+#include "QtTexts.h"
 #include "frmFont.h"
 #include "msg3main.h"
 
 #include "platform/FontResolver.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 #include <exception>
 
@@ -19,6 +21,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     InstallFontSubstitutions();
+    QTranslator qtTexts;
+    InstallJapaneseQtTexts(qtTexts);
 
     try {
         Form1 = new TForm1;

@@ -13,6 +13,7 @@ packages=(
     qt6-base-dev
     qt6-base-dev-tools
     qt6-qpa-plugins
+    qt6-translations-l10n
     libgl-dev
     libglx-dev
     libopengl-dev

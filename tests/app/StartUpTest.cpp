@@ -3,11 +3,14 @@
 #include "AppTestSupport.h"
 
 #include "app/MessageText.h"
+#include "app/QtTexts.h"
 #include "app/SampleMessage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTranslator>
 
 namespace {
 
@@ -21,6 +24,23 @@ TEST_F(StartUpTest, MemoHoldsTheSixSampleLinesEachEndedByALineBreak) {
     EXPECT_EQ(lines[3], QStringLiteral(" ")) << "the fourth line is one space, not empty";
     EXPECT_TRUE(memo().endsWith(QLatin1Char('\n')));
     EXPECT_TRUE(lines[5].endsWith(QString::fromUtf8("…")));
+}
+
+TEST_F(StartUpTest, TheSampleCannotBeUndoneAway) {
+    Form1->memText->setFocus();
+    QTest::keyClick(Form1->memText, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MemoLines(memo()).size(), 6);
+    EXPECT_FALSE(Form1->memText->document()->isUndoAvailable());
+}
+
+// Qt's own texts (the colour dialog's, the memo's menu) are Japanese like the program's.
+TEST(QtTextsTest, QtsOwnTextsAreJapanese) {
+    QTranslator translator;
+    ASSERT_TRUE(InstallJapaneseQtTexts(translator));
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_NE(cancel, QStringLiteral("Cancel"));
+    EXPECT_FALSE(cancel.isEmpty());
 }
 
 TEST_F(StartUpTest, TheSampleMessageIsTheLinesJoinedByLineBreakTags) {
