@@ -1,5 +1,7 @@
 #include "MessageText.h"
 
+#include "MessageLines.h"
+
 #include "platform/QtText.h"
 
 QStringList MemoLines(const QString& plainText) {
@@ -17,13 +19,9 @@ QStringList MemoLines(const QString& plainText) {
 }
 
 AnsiString BuildMessageText(const QStringList& lines) {
-    AnsiString text;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        text += QStringToAnsi(lines[i]);
-        if (lines[i].isEmpty())
-            text += " ";
-        if (i < lines.size() - 1)
-            text += "#";
-    }
-    return text;
+    std::vector<AnsiString> converted;
+    converted.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines)
+        converted.push_back(QStringToAnsi(line));
+    return JoinMessageLines(converted);
 }

@@ -1,5 +1,6 @@
 #include "tools/MessageFile.h"
 
+#include "app/MessageLines.h"
 #include "platform/QtText.h"
 #include "tools/Renderer.h"
 
@@ -54,8 +55,8 @@ bool isValidUtf8(std::string_view bytes) {
 
 namespace {
 
-// Joins the lines of text the way the test program joins its memo's lines.
-std::string joinLines(std::string_view text) {
+// The lines of text, split at LF with a CR before it dropped; a final line break adds no line.
+std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -68,17 +69,7 @@ std::string joinLines(std::string_view text) {
         lines.push_back(line);
         start = end + 1;
     }
-    std::string joined;
-    joined.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty())
-            joined += ' ';
-        else
-            joined += lines[i];
-        if (i + 1 < lines.size())
-            joined += '#';
-    }
-    return joined;
+    return lines;
 }
 
 } // namespace
@@ -86,12 +77,18 @@ std::string joinLines(std::string_view text) {
 AnsiString messageFromBytes(std::string_view bytes) {
     // Lines are split on the raw bytes in either encoding: a line break never occurs inside a
     // UTF-8 sequence, and Shift-JIS trail bytes start at 0x40, above CR and LF.
-    if (!isValidUtf8(bytes))
-        return AnsiString(joinLines(bytes));
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    const bool utf8 = isValidUtf8(bytes);
+    if (utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    const std::string joined = joinLines(bytes);
-    return QStringToAnsi(QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size())));
+    std::vector<AnsiString> lines;
+    for (std::string_view line : splitLines(bytes)) {
+        if (utf8)
+            lines.push_back(
+                QStringToAnsi(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))));
+        else
+            lines.emplace_back(line);
+    }
+    return JoinMessageLines(lines);
 }
 
 AnsiString readMessageFile(const std::string& path) {
