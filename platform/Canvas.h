@@ -36,7 +36,6 @@ public:
     // The device context raster operations take.
     HDC Handle() { return this; }
     QImage* Image() const { return image_; }
-    void SetImage(QImage* image) { image_ = image; }
 
 private:
     struct FontCache;
