@@ -4,6 +4,7 @@
 #include "engine/MsgView3.h"
 
 #include "platform/SysUtils.h"
+#include "platform/TextEncoding.h"
 
 #include <algorithm>
 
@@ -46,10 +47,6 @@ struct TagEndMemoScope {
     const char*& text;
 };
 
-int charLengthAt(const AnsiString& text, int pos) {
-    return ByteType(text, pos) == mbLeadByte ? 2 : 1;
-}
-
 } // namespace
 
 TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t effect,
@@ -66,7 +63,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
     tagEndMemo_.from = 0;
     tagEndMemo_.end = 0;
 
-    TCanvas* canvas = FImage->Canvas();
+    TCanvas* canvas = this->canvas();
     const int textLength = text.Length();
 
     TMsgNode* lineNode = head;
@@ -94,7 +91,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
         int measuredRunWidth = -1;
         for (;;) {
             // Take one character into the run; p is its last byte.
-            const int charLength = charLengthAt(text, runStart + runLength);
+            const int charLength = CharLengthAt(text, runStart + runLength, FEncoding);
             runLength += charLength;
             const int p = runStart + runLength - 1;
 
@@ -120,7 +117,11 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 // the tag before any later text is measured or any later wait is built.
                 TMsgNode* tag = list.current();
                 ParseTag(inside, tag);
-                PlayNode(FImage, tag, text, false, false);
+                if (tag->Kind == NODE_MARK) {
+                    tag->Start = p + 2;
+                    tag->Length = close - p - 2;
+                }
+                playNode(target_, tag, text, false, false);
                 tag->X = lineWidth;
                 list.appendCurrent();
             }
@@ -138,7 +139,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 break;
 
             // Wrap test: the run with the next character must stay strictly inside the box.
-            const int nextLength = charLengthAt(text, runStart + runLength);
+            const int nextLength = CharLengthAt(text, runStart + runLength, FEncoding);
             const int widthWithNext =
                 canvas->TextWidth(text.SubString(runStart, runLength + nextLength));
             if (!(widthWithNext < boxWidth - lineWidth))

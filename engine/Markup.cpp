@@ -83,5 +83,9 @@ void TMessageOut::ParseTag(AnsiString inside, TMsgNode* node) {
         const TColor color = StringToColor(inside);
         node->Kind = NODE_COLOR;
         node->Value = color;
+        return;
     }
+    // No tag word begins with '@', so marks take nothing from the tags above.
+    if (FMarks && first == '@')
+        node->Kind = NODE_MARK;
 }

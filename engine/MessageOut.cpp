@@ -28,42 +28,90 @@ void TMessageOut::FreeList(TMsgNode* node) {
     }
 }
 
+// Both work on the run's target, or on the image control outside a run.
 void TMessageOut::SaveBackground() {
-    const int w = FImage->Width();
-    const int h = FImage->Height();
+    const int w = target_ ? target_->Width() : FImage->Width();
+    const int h = target_ ? target_->Height() : FImage->Height();
     FBackground->SetSize(w, h);
-    BitBlt(FBackground->Canvas()->Handle(), 0, 0, w, h, FImage->Canvas()->Handle(), 0, 0, SRCCOPY);
+    BitBlt(FBackground->Canvas()->Handle(), 0, 0, w, h, canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
 void TMessageOut::RestoreBackground() {
     // Outside a run there is no snapshot to restore.
     if (!FBackground)
         return;
-    BitBlt(FImage->Canvas()->Handle(), 0, 0, FBackground->Width(), FBackground->Height(),
+    BitBlt(canvas()->Handle(), 0, 0, FBackground->Width(), FBackground->Height(),
            FBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
-// Everything a run owns. Its destructor is the end of every run, normal or not: the canvas font
-// goes back to the one the run started from, the planes and the snapshot are freed, nodes that
-// were never handed to playback are freed, and the engine is idle again.
-struct RunResources {
-    explicit RunResources(TMessageOut& engine) : engine(engine) { engine.FBusy = true; }
-    ~RunResources() {
-        engine.FreeList(unplayed);
-        if (savedFont)
-            engine.FImage->Canvas()->Font->Assign(*savedFont);
-        engine.freePlanes();
-        engine.FBusy = false;
-        delete engine.FBackground;
-        engine.FBackground = nullptr;
-    }
-    RunResources(const RunResources&) = delete;
-    RunResources& operator=(const RunResources&) = delete;
-
-    TMessageOut& engine;
+// Everything a run owns besides the list, from BeginRun to EndRun.
+struct TMessageOut::RunResources {
     std::unique_ptr<TFont> savedFont;
-    TMsgNode* unplayed = nullptr;
+    bool planes = false;
 };
+
+TCanvas* TMessageOut::canvas() {
+    return target_ ? target_->Canvas() : FImage->Canvas();
+}
+
+void TMessageOut::UseOwnLineHeights() {
+    lineHeight_ = &ownLineHeight_;
+    prevLineHeight_ = &ownPrevLineHeight_;
+}
+
+bool TMessageOut::RunHasPlanes() const {
+    return run_ && run_->planes;
+}
+
+TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std::int32_t effect) {
+    if (FBusy)
+        return nullptr;
+    FBusy = true;
+    target_ = &target;
+    run_ = std::make_unique<RunResources>();
+    TMsgNode* head = nullptr;
+    try {
+        FBackground = new TBitmap;
+        if (target.HasAlpha())
+            FBackground->SetAlphaFormat(afPremultiplied);
+        SaveBackground();
+        TCanvas* canvas = target.Canvas();
+
+        run_->savedFont = std::make_unique<TFont>();
+        run_->savedFont->Assign(*canvas->Font);
+        canvas->Brush->Style = bsClear;
+
+        head = NewNode();
+        FCharWait = FDefaultWait;
+        FLineTop = 0;
+
+        std::int32_t height = 0;
+        BuildList(head, text, effect, height);
+        canvas->Font->Assign(*run_->savedFont);
+
+        run_->planes = effect == EFF_LINE_SCROLL || effect == EFF_CHAR_SCROLL;
+        if (run_->planes)
+            createPlanes(*run_->savedFont);
+    } catch (...) {
+        FreeList(head);
+        EndRun();
+        throw;
+    }
+    return head;
+}
+
+void TMessageOut::EndRun() {
+    if (!run_)
+        return;
+    if (run_->savedFont)
+        canvas()->Font->Assign(*run_->savedFont);
+    freePlanes();
+    FBusy = false;
+    delete FBackground;
+    FBackground = nullptr;
+    run_.reset();
+    target_ = nullptr;
+}
 
 bool TMessageOut::Execute(AnsiString text, std::int32_t effect) {
     if (FBusy)
@@ -71,31 +119,13 @@ bool TMessageOut::Execute(AnsiString text, std::int32_t effect) {
     if (!FImage)
         throw Exception("TMessageOut::Execute: FImage is not set");
 
-    RunResources run(*this);
-    auto savedFont = std::make_unique<TFont>();
-    FBackground = new TBitmap;
-    SaveBackground();
-
-    TCanvas* canvas = FImage->Canvas();
-    savedFont->Assign(*canvas->Font);
-    run.savedFont = std::move(savedFont);
-    canvas->Brush->Style = bsClear;
-
-    TMsgNode* head = NewNode();
-    run.unplayed = head;
-    FCharWait = FDefaultWait;
-    FLineTop = 0;
-
-    std::int32_t height = 0;
-    BuildList(head, text, effect, height);
-    canvas->Font->Assign(*run.savedFont);
-
-    const bool planes = effect == EFF_LINE_SCROLL || effect == EFF_CHAR_SCROLL;
-    if (planes)
-        createPlanes(*run.savedFont);
-
-    // From here playback owns the list and frees it node by node, also when it is cut short.
-    run.unplayed = nullptr;
-    PlayList(head, text, planes);
+    TImageTarget target(*FImage);
+    TMsgNode* head = BeginRun(target, text, effect);
+    // The run ends however playback is left; playback frees the list node by node.
+    struct RunEnd {
+        TMessageOut& engine;
+        ~RunEnd() { engine.EndRun(); }
+    } end{*this};
+    PlayList(head, text, RunHasPlanes());
     return true;
 }

@@ -10,13 +10,16 @@
 //             a new line, a key wait and a page clear, or a scroll
 //   planes    the two off-screen bitmaps of the scroll effects: text in colour on black, and
 //             text in black on white
+#include "engine/DrawTarget.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
 #include "platform/Classes.h"
 #include "platform/Colors.h"
 #include "platform/Image.h"
+#include "platform/TextEncoding.h"
 
 #include <cstdint>
+#include <memory>
 
 enum TEffect : std::int32_t {
     EFF_NONE = 0,         // the page at once; what does not fit is dropped
@@ -46,6 +49,16 @@ enum TNodeKind : std::int32_t {
     NODE_CLEAR = 15,
     NODE_NEWLINE = 16,
     NODE_SCROLL = 17, // Value: the incoming line's height
+    // Made only when FMarks is set, for a tag "<@name>": Start and Length give the name. Plays
+    // as nothing; the frame-driven player reports it to its host.
+    NODE_MARK = 18,
+};
+
+// What a node asks of the driver that plays the list, once its drawing is done.
+struct TPlayRequest {
+    enum TKind { prNone, prTimedWait, prKeyWait };
+    TKind Kind = prNone;
+    std::int32_t Ms = 0; // prTimedWait: milliseconds
 };
 
 // One step of the display list. Plain data: NewNode gives one with every field zero.
@@ -96,6 +109,12 @@ public:
     bool FUseWait = true;
     TBitmap* FBackground = nullptr;
 
+    // Options of our own, off by default; with every one off a run is exactly as above.
+    // How the message's bytes are read: Shift-JIS, or UTF-8 for the frame-driven player.
+    TTextEncoding FEncoding = teShiftJis;
+    // A tag "<@name>" becomes a NODE_MARK instead of matching nothing.
+    bool FMarks = false;
+
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the
     // playback (a colour tag that names no colour) reaches the caller with the engine idle
@@ -117,6 +136,31 @@ public:
     void PlayList(TMsgNode* head, const AnsiString& text, bool planes);
     void PlayNode(TImage* image, TMsgNode* node, const AnsiString& text, bool draw, bool planes);
 
+    // The steps both drivers are made of: the blocking Execute, which carries out each wait by
+    // sleeping in the event loop, and the frame-driven player, which keeps the wait as state
+    // and returns to its host.
+    //
+    // Starts a run on target, as Execute does up to playback: snapshot, kept font, layout,
+    // planes. Returns the head of the list, which the caller plays and frees; null, having
+    // done nothing, while a run is in progress. An exception from the layout leaves the engine
+    // idle. The target must outlive the run.
+    TMsgNode* BeginRun(TDrawTarget& target, const AnsiString& text, std::int32_t effect);
+    // Plays one node of the run with drawing on and says which wait it asks for; the wait
+    // itself is the driver's. A key wait has set FKeyWaiting.
+    TPlayRequest PlayStep(TMsgNode* node, const AnsiString& text);
+    // The key-wait cursor of node: drawn (shown) or erased from the snapshot, then refreshed.
+    void ShowKeyWaitCursor(const TMsgNode* node, bool shown);
+    // Where the key-wait cursor of node is drawn.
+    TRect KeyWaitCursorRect(const TMsgNode* node);
+    // Ends the run: the canvas font as the run found it, planes and snapshot freed, idle.
+    void EndRun();
+    // Whether the run in progress has the scroll planes.
+    bool RunHasPlanes() const;
+    // This engine keeps its line heights to itself instead of sharing LineHeight and
+    // PrevLineHeight with every other engine; for hosts with several boxes at once.
+    void UseOwnLineHeights();
+    std::int32_t CurrentLineHeight() const { return *lineHeight_; }
+
     // Markup: the position of the first closer in text behind the from-position, or from
     // when there is none.
     // The text is taken by reference: the search reads it in place instead of copying the
@@ -127,19 +171,37 @@ public:
     void ParseTag(AnsiString inside, TMsgNode* node);
 
 private:
-    friend struct RunResources;
+    struct RunResources;
+
+    // The canvas that layout measures on and playback draws on: the run's target's, or the
+    // image control's outside a run.
+    TCanvas* canvas();
+    TPlayRequest playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text, bool draw,
+                          bool planes);
+    void performBlocking(TDrawTarget& target, const TPlayRequest& request, const TMsgNode* node);
 
     // Scroll effect.
     void createPlanes(const TFont& savedFont);
     void freePlanes();
-    void scroll(TImage* image);
+    void scroll(TDrawTarget& target);
 
     // Playback.
-    void drawText(TImage* image, const TMsgNode* node, const AnsiString& text, bool planes);
-    void keyWait(TImage* image, const TMsgNode* node);
-    void eraseCursor(TImage* image, const TMsgNode* node);
+    void drawText(TDrawTarget& target, const TMsgNode* node, const AnsiString& text, bool planes);
+    void keyWait(TDrawTarget& target, const TMsgNode* node);
+    void showCursor(TDrawTarget& target, const TMsgNode* node, bool shown);
+    void eraseCursor(TDrawTarget& target, const TMsgNode* node);
+    TRect cursorRect(TCanvas& canvas, const TMsgNode* node);
     void timedWait(std::int32_t ms);
     void waitUntil(std::uint32_t deadline);
+
+    std::unique_ptr<RunResources> run_;
+    TDrawTarget* target_ = nullptr;
+    std::int32_t* lineHeight_ = &LineHeight;
+    std::int32_t* prevLineHeight_ = &PrevLineHeight;
+    std::int32_t ownLineHeight_ = 0;
+    std::int32_t ownPrevLineHeight_ = 0;
+    // Text is composed over the target by coverage (alpha targets, antialiased text).
+    bool blendPlanes_ = false;
 
     // While BuildList runs, the result of the last tag-end search in its text: a search from
     // a later position up to that end finds the same end, and once a search has found none,

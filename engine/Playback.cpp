@@ -1,26 +1,13 @@
-// Playback: the display list is carried out node by node on the image control and freed.
+// Playback: what each node of the display list does, one node at a time. Drawing happens here;
+// waiting is left to the driver (BlockingPlayback.cpp for Execute, the frame-driven player for
+// games), which gets back what the node asks for.
 #include "engine/MsgView3.h"
 
-#include "platform/Application.h"
 #include "platform/Gdi.h"
-#include "platform/Ticks.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
-
-// Frees the nodes that playback has not reached when it is left early, however it is left.
-struct UnplayedNodes {
-    TMessageOut& engine;
-    TMsgNode* first;
-    ~UnplayedNodes() { engine.FreeList(first); }
-};
-
-// How far a piece of text moves down so that its foot stands on the line's foot.
-int footOffset(TCanvas* canvas, const AnsiString& s) {
-    return LineHeight != 0 ? LineHeight - canvas->TextHeight(s) : 0;
-}
 
 // The shadow lies Size / 24 + 1 pixels right of and below the text, at most 4.
 int shadowOffset(const TFont& font) {
@@ -30,25 +17,24 @@ int shadowOffset(const TFont& font) {
 
 } // namespace
 
-void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) {
-    FCharWait = FDefaultWait;
-    FLineTop = 0;
-
-    UnplayedNodes rest{*this, head};
-    while (rest.first->Next) {
-        PlayNode(FImage, rest.first, text, true, planes);
-        TMsgNode* next = rest.first->Next;
-        delete rest.first;
-        rest.first = next;
-        if (Application->Terminated())
-            return;
-    }
-    // The last node is never played; rest frees it.
-}
-
 void TMessageOut::PlayNode(TImage* image, TMsgNode* node, const AnsiString& text, bool draw,
                            bool planes) {
-    TCanvas* canvas = image->Canvas();
+    // Inside a run the target is the run's; a host calling this on its own gets one for image.
+    if (target_) {
+        performBlocking(*target_, playNode(target_, node, text, draw, planes), node);
+        return;
+    }
+    TImageTarget own(*image);
+    performBlocking(own, playNode(&own, node, text, draw, planes), node);
+}
+
+TPlayRequest TMessageOut::PlayStep(TMsgNode* node, const AnsiString& text) {
+    return playNode(target_, node, text, true, RunHasPlanes());
+}
+
+TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text,
+                                   bool draw, bool planes) {
+    TCanvas* canvas = target ? target->Canvas() : this->canvas();
     TFont* colorFont = planes ? FColorPlane->Canvas()->Font : nullptr;
     TFont* maskFont = planes ? FMaskPlane->Canvas()->Font : nullptr;
     auto setStyle = [&](TFontStyles style) {
@@ -67,7 +53,7 @@ void TMessageOut::PlayNode(TImage* image, TMsgNode* node, const AnsiString& text
     switch (node->Kind) {
     case NODE_TEXT:
         if (draw)
-            drawText(image, node, text, planes);
+            drawText(*target, node, text, planes);
         break;
     case NODE_SIZEUP:
         growBy(node->Value);
@@ -100,44 +86,51 @@ void TMessageOut::PlayNode(TImage* image, TMsgNode* node, const AnsiString& text
         FCharWait = FSlowWait;
         break;
     case NODE_KEYWAIT:
-        if (draw && FUseWait)
-            keyWait(image, node);
+        if (draw && FUseWait) {
+            FKeyWaiting = true;
+            return {TPlayRequest::prKeyWait, 0};
+        }
         break;
     case NODE_WAIT:
         if (draw && FUseWait)
-            timedWait(node->Value * 100);
+            return {TPlayRequest::prTimedWait, node->Value * 100};
         break;
     case NODE_CHARWAIT:
         if (draw && FUseWait)
-            timedWait(node->Value);
+            return {TPlayRequest::prTimedWait, node->Value};
         break;
     case NODE_LINE:
-        PrevLineHeight = LineHeight;
-        LineHeight = node->Value;
+        *prevLineHeight_ = *lineHeight_;
+        *lineHeight_ = node->Value;
         break;
     case NODE_CLEAR:
-        // Not refreshed here: the next run drawn shows the cleared page.
+        // Not shown here: the next run drawn shows the cleared page.
         RestoreBackground();
+        if (target)
+            target->Invalidate(target->Whole());
         FLineTop = 0;
         break;
     case NODE_NEWLINE:
-        FLineTop += PrevLineHeight;
+        FLineTop += *prevLineHeight_;
         break;
     case NODE_SCROLL:
         if (draw && planes)
-            scroll(image);
+            scroll(*target);
         break;
     default:
         break;
     }
+    return {};
 }
 
-void TMessageOut::drawText(TImage* image, const TMsgNode* node, const AnsiString& text,
+void TMessageOut::drawText(TDrawTarget& target, const TMsgNode* node, const AnsiString& text,
                            bool planes) {
-    TCanvas* canvas = image->Canvas();
+    TCanvas* canvas = target.Canvas();
     const AnsiString s = text.SubString(node->Start, node->Length);
     const int x = FLeft + node->X;
-    const int y = FTop + FLineTop + footOffset(canvas, s);
+    const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(s) : 0;
+    const int y = FTop + FLineTop + foot;
+    TRect changed = canvas->TextBounds(x, y, s);
 
     // The shadow goes first, so the text is drawn over it in the same font.
     if (FShadow) {
@@ -145,6 +138,7 @@ void TMessageOut::drawText(TImage* image, const TMsgNode* node, const AnsiString
         const TColor textColor = canvas->Font->Color;
         canvas->Font->Color = FShadowColor;
         canvas->TextOut(x + d, y + d, s);
+        changed = changed.United(canvas->TextBounds(x + d, y + d, s));
         if (planes) {
             TCanvas* colorPlane = FColorPlane->Canvas();
             colorPlane->Font->Color = FShadowColor;
@@ -155,71 +149,45 @@ void TMessageOut::drawText(TImage* image, const TMsgNode* node, const AnsiString
         canvas->Font->Color = textColor;
     }
     canvas->TextOut(x, y, s);
-    image->Refresh();
+    target.Refresh(changed);
     if (planes) {
         FColorPlane->Canvas()->TextOut(x, y, s);
         FMaskPlane->Canvas()->TextOut(x, y, s);
     }
 }
 
-void TMessageOut::keyWait(TImage* image, const TMsgNode* node) {
-    TCanvas* canvas = image->Canvas();
-    FKeyWaiting = true;
-    const int x = FLeft + node->X;
-    const int y = FTop + FLineTop + footOffset(canvas, FKeyWaitChar);
-
-    // Each blink phase lasts FBlinkTime; a click is noticed at the end of the phase it comes in.
-    bool cursorShown = false;
-    do {
-        if (FShowKeyWaitChar) {
-            cursorShown = !cursorShown;
-            if (cursorShown)
-                canvas->TextOut(x, y, FKeyWaitChar);
-            else
-                eraseCursor(image, node);
-            image->Refresh();
-            waitUntil(GetTickCount() + static_cast<std::uint32_t>(FBlinkTime));
-        }
-        Application->ProcessMessages();
-        // Without a cursor there is nothing to time: sleep until the next event.
-        if (!FShowKeyWaitChar && FKeyWaiting && !Application->Terminated())
-            Application->WaitMessage(-1);
-    } while (FKeyWaiting && !Application->Terminated());
-
-    eraseCursor(image, node);
-    image->Refresh();
+TRect TMessageOut::KeyWaitCursorRect(const TMsgNode* node) {
+    return cursorRect(*canvas(), node);
 }
 
-void TMessageOut::eraseCursor(TImage* image, const TMsgNode* node) {
-    if (!FBackground)
-        return;
-    TCanvas* canvas = image->Canvas();
+TRect TMessageOut::cursorRect(TCanvas& canvas, const TMsgNode* node) {
     const int x = FLeft + node->X;
     const int y = FTop + FLineTop;
-    BitBlt(canvas->Handle(), x, y, canvas->TextWidth(FKeyWaitChar), LineHeight,
-           FBackground->Canvas()->Handle(), x, y, SRCCOPY);
+    return TRect{x, y, x + canvas.TextWidth(FKeyWaitChar), y + *lineHeight_};
 }
 
-void TMessageOut::timedWait(std::int32_t ms) {
-    Application->ProcessMessages();
-    // FWaitEnabled is read once: a press during the wait does not shorten it.
-    if (!FWaitEnabled || ms <= 0)
-        return;
-    waitUntil(GetTickCount() + static_cast<std::uint32_t>(ms));
+void TMessageOut::ShowKeyWaitCursor(const TMsgNode* node, bool shown) {
+    showCursor(*target_, node, shown);
 }
 
-void TMessageOut::waitUntil(std::uint32_t deadline) {
-    // Handles events until the tick count reaches the deadline (compared as unsigned 32-bit
-    // numbers), sleeping in between rather than spinning. A quitting application ends the
-    // wait at once, so that closing the window is not held up by a pause.
-    for (std::uint32_t now = GetTickCount(); now < deadline; now = GetTickCount()) {
-        Application->ProcessMessages();
-        if (Application->Terminated())
-            return;
-        now = GetTickCount();
-        if (now >= deadline)
-            return;
-        Application->WaitMessage(
-            static_cast<int>(std::min<std::uint32_t>(deadline - now, INT32_MAX)));
+void TMessageOut::showCursor(TDrawTarget& target, const TMsgNode* node, bool shown) {
+    TCanvas* canvas = target.Canvas();
+    const int x = FLeft + node->X;
+    if (shown) {
+        const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(FKeyWaitChar) : 0;
+        const int y = FTop + FLineTop + foot;
+        canvas->TextOut(x, y, FKeyWaitChar);
+        target.Refresh(canvas->TextBounds(x, y, FKeyWaitChar).United(cursorRect(*canvas, node)));
+    } else {
+        eraseCursor(target, node);
+        target.Refresh(cursorRect(*canvas, node));
     }
+}
+
+void TMessageOut::eraseCursor(TDrawTarget& target, const TMsgNode* node) {
+    if (!FBackground)
+        return;
+    const TRect r = cursorRect(*target.Canvas(), node);
+    BitBlt(target.Canvas()->Handle(), r.Left, r.Top, r.Width(), r.Height(),
+           FBackground->Canvas()->Handle(), r.Left, r.Top, SRCCOPY);
 }

@@ -6,16 +6,27 @@
 
 #include "platform/Gdi.h"
 
+// Where the target carries alpha or the text is antialiased, AND and OR would leave black
+// fringes and opaque holes; there the colour plane holds the text on transparent pixels, with
+// its coverage as alpha, and is drawn over the snapshot by coverage instead. The mask plane is
+// kept all the same, so both kinds of run draw the same things.
 void TMessageOut::createPlanes(const TFont& savedFont) {
-    const int w = FImage->Width();
-    const int h = FImage->Height();
+    TCanvas* canvas = this->canvas();
+    const int w = target_ ? target_->Width() : FImage->Width();
+    const int h = target_ ? target_->Height() : FImage->Height();
+    blendPlanes_ = (target_ && target_->HasAlpha()) || canvas->Antialias;
 
     FColorPlane = new TBitmap;
+    if (blendPlanes_)
+        FColorPlane->SetAlphaFormat(afPremultiplied);
     FColorPlane->SetSize(w, h);
-    PatBlt(FColorPlane->Canvas()->Handle(), 0, 0, FColorPlane->Width(), FColorPlane->Height(),
-           BLACKNESS);
+    if (!blendPlanes_)
+        PatBlt(FColorPlane->Canvas()->Handle(), 0, 0, FColorPlane->Width(), FColorPlane->Height(),
+               BLACKNESS);
     FColorPlane->Canvas()->Font->Assign(savedFont);
     FColorPlane->Canvas()->Brush->Style = bsClear;
+    FColorPlane->Canvas()->Encoding = canvas->Encoding;
+    FColorPlane->Canvas()->Antialias = canvas->Antialias;
 
     FMaskPlane = new TBitmap;
     FMaskPlane->SetSize(w, h);
@@ -24,6 +35,8 @@ void TMessageOut::createPlanes(const TFont& savedFont) {
     FMaskPlane->Canvas()->Font->Assign(savedFont);
     FMaskPlane->Canvas()->Font->Color = clBlack;
     FMaskPlane->Canvas()->Brush->Style = bsClear;
+    FMaskPlane->Canvas()->Encoding = canvas->Encoding;
+    FMaskPlane->Canvas()->Antialias = canvas->Antialias;
 }
 
 void TMessageOut::freePlanes() {
@@ -33,26 +46,34 @@ void TMessageOut::freePlanes() {
     FMaskPlane = nullptr;
 }
 
-void TMessageOut::scroll(TImage* image) {
+void TMessageOut::scroll(TDrawTarget& target) {
     const int boxWidth = FRight - FLeft;
     const int boxHeight = FBottom - FTop;
     // How far the foot of the incoming line would lie below the bottom of the box.
-    const int shift = FLineTop + PrevLineHeight + LineHeight - boxHeight;
-    FLineTop = boxHeight - LineHeight;
+    const int lineHeight = *lineHeight_;
+    const int shift = FLineTop + *prevLineHeight_ + lineHeight - boxHeight;
+    FLineTop = boxHeight - lineHeight;
 
     // A line taller than the box makes the copies empty; the raster operations clip them to
     // the planes, so nothing outside the planes is touched.
     HDC color = FColorPlane->Canvas()->Handle();
     BitBlt(color, FLeft, FTop, boxWidth, boxHeight - shift, color, FLeft, FTop + shift, SRCCOPY);
-    PatBlt(color, 0, FBottom - LineHeight, FColorPlane->Width(), LineHeight, BLACKNESS);
+    if (blendPlanes_)
+        FillTransparent(color, 0, FBottom - lineHeight, FColorPlane->Width(), lineHeight);
+    else
+        PatBlt(color, 0, FBottom - lineHeight, FColorPlane->Width(), lineHeight, BLACKNESS);
 
     HDC mask = FMaskPlane->Canvas()->Handle();
     BitBlt(mask, FLeft, FTop, boxWidth, boxHeight - shift, mask, FLeft, FTop + shift, SRCCOPY);
-    PatBlt(mask, 0, FBottom - LineHeight, FMaskPlane->Width(), LineHeight, WHITENESS);
+    PatBlt(mask, 0, FBottom - lineHeight, FMaskPlane->Width(), lineHeight, WHITENESS);
 
     RestoreBackground();
-    HDC target = image->Canvas()->Handle();
-    BitBlt(target, 0, 0, FMaskPlane->Width(), FMaskPlane->Height(), mask, 0, 0, SRCAND);
-    BitBlt(target, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0, SRCPAINT);
-    image->Refresh();
+    HDC image = target.Canvas()->Handle();
+    if (blendPlanes_) {
+        AlphaBlend(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0);
+    } else {
+        BitBlt(image, 0, 0, FMaskPlane->Width(), FMaskPlane->Height(), mask, 0, 0, SRCAND);
+        BitBlt(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0, SRCPAINT);
+    }
+    target.Refresh(target.Whole());
 }

@@ -35,10 +35,11 @@ void TBitmap::SetSize(int w, int h) {
         *image_ = QImage();
         return;
     }
-    QImage resized(w, h, QImage::Format_RGB32);
+    const bool alpha = alphaFormat_ == afPremultiplied;
+    QImage resized(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (resized.isNull())
         throw std::bad_alloc();
-    resized.fill(0xFFFFFFFFu);
+    resized.fill(alpha ? 0u : 0xFFFFFFFFu);
     const int keepW = std::min(w, Width());
     const int keepH = std::min(h, Height());
     for (int y = 0; y < keepH; ++y)
@@ -46,6 +47,15 @@ void TBitmap::SetSize(int w, int h) {
                     static_cast<std::size_t>(keepW) * 4);
     // Assigning into the same QImage object keeps the canvas pointing at these pixels.
     *image_ = std::move(resized);
+}
+
+void TBitmap::SetAlphaFormat(TAlphaFormat format) {
+    if (format == alphaFormat_)
+        return;
+    alphaFormat_ = format;
+    if (!image_->isNull())
+        *image_ = image_->convertToFormat(
+            format == afPremultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 void TBitmap::LoadFromFile(const AnsiString& fileName) {

@@ -12,6 +12,10 @@ class QImage;
 constexpr int MaxPictureSide = 16384;
 constexpr long long MaxPictureArea = 4096LL * 4096LL;
 
+// How a bitmap's fourth byte is read: ignored (opaque RGB, the default), or as alpha with the
+// colours premultiplied by it, for hosts that composite the picture over their own scene.
+enum TAlphaFormat { afIgnored, afPremultiplied };
+
 class TBitmap {
 public:
     TBitmap();
@@ -26,6 +30,9 @@ public:
     void SetWidth(int w);
     void SetHeight(int h);
     void SetSize(int w, int h);
+    // Converts the pixels; a premultiplied bitmap's new pixels are transparent, not white.
+    TAlphaFormat AlphaFormat() const { return alphaFormat_; }
+    void SetAlphaFormat(TAlphaFormat format);
 
     TCanvas* Canvas() { return canvas_.get(); }
 
@@ -40,6 +47,7 @@ public:
 private:
     std::unique_ptr<QImage> image_;
     std::unique_ptr<TCanvas> canvas_;
+    TAlphaFormat alphaFormat_ = afIgnored;
 };
 
 // What an image control shows: one bitmap, or nothing yet.

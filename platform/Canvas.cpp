@@ -33,7 +33,21 @@ TCanvas::TCanvas(QImage* image)
 TCanvas::~TCanvas() = default;
 
 int TCanvas::TextWidth(const AnsiString& s) {
-    return cache_->faceFor(font_).width(s.view());
+    return cache_->faceFor(font_).width(s.view(), Encoding);
+}
+
+TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
+    FontFace& face = cache_->faceFor(font_);
+    const QFontMetrics& m = face.metrics();
+    TRect cell{x, y, x + face.width(s.view(), Encoding), y + m.height()};
+    if (s.IsEmpty())
+        return cell;
+    // The ink box is measured from the baseline origin; a pixel of slack on every side covers
+    // the rounding of hinted outlines and of antialiased edges.
+    const QRect ink = m.boundingRect(DrawableText(s.view(), Encoding));
+    const int baseline = y + m.ascent();
+    return cell.United({x + ink.left() - 1, baseline + ink.top() - 1, x + ink.right() + 2,
+                        baseline + ink.bottom() + 2});
 }
 
 int TCanvas::TextHeight(const AnsiString&) {
@@ -45,13 +59,19 @@ void TCanvas::TextOut(int x, int y, const AnsiString& s) {
         return;
     FontFace& face = cache_->faceFor(font_);
     QPainter painter(image_);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, Antialias);
     if (brush_.Style == bsSolid)
-        painter.fillRect(x, y, face.width(s.view()), face.metrics().height(),
+        painter.fillRect(x, y, face.width(s.view(), Encoding), face.metrics().height(),
                          ToQColor(brush_.Color));
     if (s.IsEmpty())
         return;
     painter.setPen(ToQColor(font_.Color));
-    painter.setFont(face.font());
-    painter.drawText(x, y + face.metrics().ascent(), DrawableText(s.view()));
+    if (Antialias) {
+        QFont smooth = face.font();
+        smooth.setStyleStrategy(QFont::PreferAntialias);
+        painter.setFont(smooth);
+    } else {
+        painter.setFont(face.font());
+    }
+    painter.drawText(x, y + face.metrics().ascent(), DrawableText(s.view(), Encoding));
 }

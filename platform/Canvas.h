@@ -8,6 +8,8 @@
 // pixels around the glyphs stay as they were; a solid brush fills the text's cell first.
 #include "AnsiString.h"
 #include "Font.h"
+#include "Rect.h"
+#include "TextEncoding.h"
 
 #include <memory>
 
@@ -26,8 +28,15 @@ public:
 
     TFont* const Font;
     TBrush* const Brush;
+    // How the bytes of every text given to the canvas are read; Shift-JIS unless set.
+    TTextEncoding Encoding = teShiftJis;
+    // Smooth glyph edges. Off unless set, so that raster operations on drawn text stay exact.
+    bool Antialias = false;
 
     void TextOut(int x, int y, const AnsiString& s);
+    // What TextOut(x, y, s) may change: the text's cell together with the ink of its glyphs,
+    // which reaches past the cell where a glyph overhangs (italics, some accents).
+    TRect TextBounds(int x, int y, const AnsiString& s);
     // Pixels; the advance of the whole of s in the current font.
     int TextWidth(const AnsiString& s);
     // Pixels; the current font's cell height.

@@ -41,18 +41,46 @@ std::uint32_t* row(QImage& image, std::int64_t y) {
     return reinterpret_cast<std::uint32_t*>(image.scanLine(static_cast<int>(y)));
 }
 
-// Operates on whole pixels and sets the alpha byte, which RGB32 requires to be 0xFF.
+// Operates on whole pixels and sets the alpha byte where dest is RGB32, which requires it to
+// be 0xFF; a premultiplied dest keeps the alpha that the operation gives.
 template <typename Op>
 void combine(QImage& dest, const Rect& d, const QImage& src, std::int64_t sx, std::int64_t sy,
              Op op) {
+    const std::uint32_t forced = dest.format() == QImage::Format_RGB32 ? Opaque : 0u;
     for (std::int64_t j = 0; j < d.h; ++j) {
         std::uint32_t* out = row(dest, d.y + j) + d.x;
         const auto* in =
             reinterpret_cast<const std::uint32_t*>(src.constScanLine(static_cast<int>(sy + j))) +
             sx;
         for (std::int64_t i = 0; i < d.w; ++i)
-            out[i] = op(out[i], in[i]) | Opaque;
+            out[i] = op(out[i], in[i]) | forced;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The rectangle of dest that a copy from src at (sx, sy) reaches, with the source's matching
+// corner; false when nothing is left after clipping.
+bool clipPair(QImage& dest, const QImage& src, int x, int y, int w, int h, int sx, int sy, Rect& d,
+              std::int64_t& cx, std::int64_t& cy) {
+    if (w <= 0 || h <= 0)
+        return false;
+    Rect s{sx, sy, w, h};
+    std::int64_t dx = x, dy = y;
+    clipTo(src, s, dx, dy);
+    d = Rect{dx, dy, s.w, s.h};
+    cx = s.x;
+    cy = s.y;
+    clipTo(dest, d, cx, cy);
+    return d.w > 0 && d.h > 0;
+}
+
+// One 8-bit channel of premultiplied src-over: s + d * (255 - a) / 255, rounded.
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d, std::uint32_t inverse) {
+    const std::uint32_t t = d * inverse + 128;
+    return s + ((t + (t >> 8)) >> 8);
 }
 
 } // namespace
@@ -62,16 +90,9 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
         return false;
     QImage* dest = pixelsOf(destDc);
     QImage* src = pixelsOf(srcDc);
-    if (!dest || !src || w <= 0 || h <= 0)
-        return true;
-
-    Rect s{sx, sy, w, h};
-    std::int64_t dx = x, dy = y;
-    clipTo(*src, s, dx, dy);
-    Rect d{dx, dy, s.w, s.h};
-    std::int64_t cx = s.x, cy = s.y;
-    clipTo(*dest, d, cx, cy);
-    if (d.w <= 0 || d.h <= 0)
+    Rect d{};
+    std::int64_t cx = 0, cy = 0;
+    if (!dest || !src || !clipPair(*dest, *src, x, y, w, h, sx, sy, d, cx, cy))
         return true;
 
     // Writing detaches dest from any image it shares pixels with; after that, the two can
@@ -83,7 +104,8 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
     // Whole rows move as they are only between RGB32 images; any other 32-bit format may
     // carry an alpha byte that must not reach an RGB32 bitmap.
     const bool plainRows =
-        dest->format() == QImage::Format_RGB32 && src->format() == QImage::Format_RGB32;
+        dest->format() == src->format() && (dest->format() == QImage::Format_RGB32 ||
+                                            dest->format() == QImage::Format_ARGB32_Premultiplied);
     if (rop == SRCCOPY && plainRows) {
         // Going against the direction of the shift reads every source row before it is
         // overwritten; memmove does the same within a row.
@@ -129,6 +151,61 @@ bool PatBlt(HDC destDc, int x, int y, int w, int h, std::uint32_t rop) {
     if (d.w <= 0 || d.h <= 0)
         return true;
     const std::uint32_t value = rop == BLACKNESS ? Opaque : 0xFFFFFFFFu;
+    for (std::int64_t j = 0; j < d.h; ++j)
+        std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
+    return true;
+}
+
+bool AlphaBlend(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy) {
+    if (!destDc || !srcDc)
+        return false;
+    QImage* dest = pixelsOf(destDc);
+    QImage* src = pixelsOf(srcDc);
+    Rect d{};
+    std::int64_t cx = 0, cy = 0;
+    if (!dest || !src || !clipPair(*dest, *src, x, y, w, h, sx, sy, d, cx, cy))
+        return true;
+    dest->bits();
+    const std::uint32_t forced = dest->format() == QImage::Format_RGB32 ? Opaque : 0u;
+    for (std::int64_t j = 0; j < d.h; ++j) {
+        std::uint32_t* out = row(*dest, d.y + j) + d.x;
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(src->constScanLine(static_cast<int>(cy + j))) +
+            cx;
+        for (std::int64_t i = 0; i < d.w; ++i) {
+            const std::uint32_t s = in[i];
+            const std::uint32_t a = s >> 24;
+            if (a == 0)
+                continue;
+            if (a == 255) {
+                out[i] = s | forced;
+                continue;
+            }
+            const std::uint32_t o = out[i];
+            const std::uint32_t inverse = 255 - a;
+            std::uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                result |= std::min<std::uint32_t>(
+                              over((s >> shift) & 0xFF, (o >> shift) & 0xFF, inverse), 255)
+                          << shift;
+            out[i] = result | forced;
+        }
+    }
+    return true;
+}
+
+bool FillTransparent(HDC destDc, int x, int y, int w, int h) {
+    if (!destDc)
+        return false;
+    QImage* dest = pixelsOf(destDc);
+    if (!dest || w <= 0 || h <= 0)
+        return true;
+    Rect d{x, y, w, h};
+    std::int64_t unusedX = 0, unusedY = 0;
+    clipTo(*dest, d, unusedX, unusedY);
+    if (d.w <= 0 || d.h <= 0)
+        return true;
+    const std::uint32_t value = dest->format() == QImage::Format_RGB32 ? Opaque : 0u;
     for (std::int64_t j = 0; j < d.h; ++j)
         std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
     return true;

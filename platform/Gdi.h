@@ -22,3 +22,11 @@ bool BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, std::
 
 // Fills the w x h rectangle at (x, y) with rop (BLACKNESS or WHITENESS).
 bool PatBlt(HDC dest, int x, int y, int w, int h, std::uint32_t rop);
+
+// Draws the w x h rectangle at (sx, sy) of src, whose pixels are premultiplied by their alpha,
+// over (x, y) of dest: dest = src + dest * (1 - src alpha). Returns false for a null context.
+bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy);
+
+// Makes the w x h rectangle at (x, y) transparent black (all four bytes 0). On a bitmap whose
+// alpha is ignored that is opaque black.
+bool FillTransparent(HDC dest, int x, int y, int w, int h);

@@ -1,0 +1,11 @@
+#include "TextEncoding.h"
+
+#include "Utf8.h"
+
+int CharLengthAt(const AnsiString& s, int pos, TTextEncoding encoding) {
+    if (pos < 1 || pos > s.Length())
+        return 1;
+    if (encoding == teUtf8)
+        return static_cast<int>(DecodeUtf8At(s.view(), static_cast<std::size_t>(pos - 1)).length);
+    return ByteType(s, pos) == mbLeadByte ? 2 : 1;
+}

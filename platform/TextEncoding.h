@@ -1,0 +1,14 @@
+#pragma once
+// Which encoding a text's bytes are in, and how long the character at a position is.
+//
+// Shift-JIS is what every text of the engine and the test program holds; UTF-8 is an option of
+// the frame-driven player. Tags, '#' and numbers are ASCII in both, and no byte of a two-byte or
+// multi-byte character is ever '<', '>' or '#'.
+#include "AnsiString.h"
+
+enum TTextEncoding : unsigned char { teShiftJis, teUtf8 };
+
+// Bytes in the character that begins at 1-based position pos of s: for Shift-JIS 2 when
+// ByteType reports a lead byte there (the second byte may lie past the end), else 1; for UTF-8
+// the length of the sequence or bad sequence there. 1 for a position outside s.
+int CharLengthAt(const AnsiString& s, int pos, TTextEncoding encoding);
