@@ -68,3 +68,17 @@ std::size_t DecodeUtf8(std::string_view s, char16_t* out) {
     }
     return n;
 }
+
+std::string ValidUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Char c = DecodeUtf8At(s, i);
+        if (c.valid)
+            out.append(s.substr(i, c.length));
+        else
+            out.append("\xEF\xBF\xBD");
+        i += c.length;
+    }
+    return out;
+}

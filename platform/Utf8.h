@@ -6,6 +6,7 @@
 // and is drawn as one U+FFFD, so nothing is dropped and nothing past the end is read.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct Utf8Char {
@@ -20,3 +21,6 @@ Utf8Char DecodeUtf8At(std::string_view s, std::size_t index);
 // Appends the UTF-16 form of s to out, one U+FFFD for each bad sequence; returns the number of
 // code units written. out needs room for s.size() units: no byte yields more than one unit.
 std::size_t DecodeUtf8(std::string_view s, char16_t* out);
+
+// s with each bad sequence replaced by U+FFFD: always well-formed UTF-8.
+std::string ValidUtf8(std::string_view s);

@@ -1,0 +1,23 @@
+#include "HostBitmap.h"
+
+#include <QImage>
+
+THostBitmap::THostBitmap(std::uint8_t* pixels, int width, int height, int stride,
+                         bool premultiplied)
+    : image_(std::make_unique<QImage>()), premultiplied_(premultiplied) {
+    if (pixels && width > 0 && height > 0 && stride >= width * 4)
+        *image_ =
+            QImage(pixels, width, height, stride,
+                   premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    canvas_ = std::make_unique<TCanvas>(image_.get());
+}
+
+THostBitmap::~THostBitmap() = default;
+
+int THostBitmap::Width() const {
+    return image_->width();
+}
+
+int THostBitmap::Height() const {
+    return image_->height();
+}

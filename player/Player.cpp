@@ -1,0 +1,381 @@
+// The frame-driven player: the engine's run, with each wait kept as state and carried out by the
+// host's time instead of the event loop.
+//
+// Two clocks, in microseconds since start: now_ is the host's (the sum of everything advance
+// was given), and playback's own clock is the time the node being played falls due. While the
+// text keeps up, a wait's deadline follows from the deadline before it, so nothing that is drawn
+// or computed between waits makes the pace drift; whatever holds the message (a key wait, a
+// skip) starts the schedule again from the host's now.
+#include "player/Player.h"
+
+#include "engine/MsgView3.h"
+#include "platform/FontFiles.h"
+#include "platform/GuiSession.h"
+#include "platform/HostBitmap.h"
+#include "platform/ShiftJisCodec.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
+#include "player/ChangedRects.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace msgview {
+
+namespace {
+
+using Micros = std::chrono::microseconds;
+constexpr Micros::rep Forever = std::numeric_limits<Micros::rep>::max();
+
+Micros::rep saturatingAdd(Micros::rep a, Micros::rep b) {
+    if (b > 0 && a > Forever - b)
+        return Forever;
+    return a + b;
+}
+
+TColor toTColor(Color c) {
+    return static_cast<TColor>(c.r | (c.g << 8) | (c.b << 16));
+}
+
+// The host's picture as the engine's drawing target; what is shown is remembered as changed.
+class HostTarget final : public TDrawTarget {
+public:
+    HostTarget(const PixelBuffer& buffer)
+        : bitmap_(buffer.pixels, buffer.width, buffer.height, buffer.stride,
+                  buffer.format == PixelFormat::Argb32Premultiplied) {}
+    TCanvas* Canvas() override { return bitmap_.Canvas(); }
+    int Width() override { return bitmap_.Width(); }
+    int Height() override { return bitmap_.Height(); }
+    bool HasAlpha() override { return bitmap_.Premultiplied(); }
+    ChangedRects changed;
+
+protected:
+    void show(const TRect& r) override { changed.add(r.Intersected(Whole())); }
+
+private:
+    THostBitmap bitmap_;
+};
+
+} // namespace
+
+struct Player::Impl {
+    TMessageOut engine;
+    PixelBuffer buffer;
+    Rect box;
+    std::unique_ptr<HostTarget> target;
+    AnsiString text;
+    TMsgNode* node = nullptr; // the next node to play; the list from here on is ours
+    Micros::rep now = 0;
+    Micros::rep clock = 0;
+    Micros::rep waitDeadline = 0;
+    // The key wait in progress: a copy of its node (played nodes are freed), when it began,
+    // whether its cursor is drawn, and its cursor's place.
+    TMsgNode keyNode{};
+    Micros::rep keyWaitStart = 0;
+    Micros::rep autoDeadline = Forever;
+    bool cursorShown = false;
+    TRect cursorRect;
+    long long charactersSinceKeyWait = 0;
+
+    Impl() { engine.UseOwnLineHeights(); }
+    ~Impl() { dropRun(); }
+
+    // Gives back the list and the run's resources; the pixels stay as they are.
+    void dropRun() {
+        engine.FreeList(node);
+        node = nullptr;
+        engine.EndRun();
+    }
+
+    // The text of a run as UTF-8, for the backlog; the number of characters it holds.
+    std::string utf8Of(const TMsgNode& n, long long& characters) const {
+        const AnsiString s = text.SubString(n.Start, n.Length);
+        for (int i = 1; i <= s.Length(); i += CharLengthAt(s, i, engine.FEncoding))
+            ++characters;
+        return engine.FEncoding == teUtf8 ? ValidUtf8(s.view()) : ShiftJisToUtf8(s.view());
+    }
+};
+
+Player::Player() : impl_(std::make_unique<Impl>()) {
+    EnsureGuiApplication();
+}
+
+Player::~Player() = default;
+
+void Player::setTarget(const PixelBuffer& target) {
+    impl_->buffer = target;
+}
+
+void Player::setTextBox(const Rect& box) {
+    impl_->box = box;
+}
+
+void Player::setOptions(const Options& options) {
+    options_ = options;
+}
+
+void Player::setAutoMode(bool on) {
+    autoMode_ = on;
+    if (state_ == State::KeyWait)
+        impl_->autoDeadline =
+            on ? saturatingAdd(
+                     impl_->keyWaitStart,
+                     (autoFixed_ + autoPerCharacter_ * impl_->charactersSinceKeyWait).count())
+               : Forever;
+}
+
+void Player::setAutoDelay(std::chrono::milliseconds fixed, std::chrono::milliseconds perCharacter) {
+    autoFixed_ = std::max(Micros(fixed), Micros(0));
+    autoPerCharacter_ = std::max(Micros(perCharacter), Micros(0));
+}
+
+void Player::setSpeed(double factor) {
+    speed_ = factor;
+}
+
+void Player::setHurry(bool held) {
+    hurry_ = held;
+}
+
+Rect Player::keyWaitCursor() const {
+    if (state_ != State::KeyWait)
+        return {};
+    const TRect& r = impl_->cursorRect;
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
+std::vector<Rect> Player::takeChangedRects() {
+    std::vector<Rect> out;
+    if (!impl_->target)
+        return out;
+    for (const TRect& r : impl_->target->changed.take())
+        out.push_back({r.Left, r.Top, r.Width(), r.Height()});
+    return out;
+}
+
+void Player::notify(Event::Type type, std::string name, Rect where) {
+    if (onEvent_)
+        onEvent_(Event{type, std::move(name), where, Micros(impl_->clock)});
+}
+
+bool Player::start(std::string_view message, std::string* error) {
+    Impl& p = *impl_;
+    p.dropRun();
+    state_ = State::Idle;
+    skipping_ = false;
+    backlog_.clear();
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!p.buffer.pixels || p.buffer.width <= 0 || p.buffer.height <= 0)
+        return fail("the target picture is not set");
+
+    TMessageOut& e = p.engine;
+    const bool utf8 = options_.encoding == Encoding::Utf8;
+    e.FEncoding = utf8 ? teUtf8 : teShiftJis;
+    e.FMarks = true;
+    e.FLeft = p.box.x;
+    e.FTop = p.box.y;
+    // In 64 bits, then held to the int range: a box may lie anywhere.
+    auto edge = [](long long v) {
+        return static_cast<std::int32_t>(std::clamp<long long>(
+            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    };
+    e.FRight = edge(static_cast<long long>(p.box.x) + p.box.width);
+    e.FBottom = edge(static_cast<long long>(p.box.y) + p.box.height);
+    e.FEnterKeyWait = options_.lineBreakKeyWait;
+    e.FLastKeyWait = options_.lastKeyWait;
+    e.FShowKeyWaitChar = options_.cursor;
+    e.FKeyWaitChar =
+        utf8 ? AnsiString(options_.cursorText) : AnsiString(Utf8ToShiftJis(options_.cursorText));
+    e.FBlinkTime = options_.blinkMs;
+    e.FShadow = options_.shadow;
+    e.FShadowColor = toTColor(options_.shadowColor);
+    e.FFastWait = options_.fastMs;
+    e.FNormalWait = options_.normalMs;
+    e.FSlowWait = options_.slowMs;
+    e.FDefaultWait = options_.startMs;
+    e.FWaitEnabled = true;
+    e.FKeyWaiting = false;
+
+    p.target = std::make_unique<HostTarget>(p.buffer);
+    TCanvas* canvas = p.target->Canvas();
+    canvas->Encoding = e.FEncoding;
+    canvas->Antialias = options_.antialias;
+    try {
+        const Font& f = options_.font;
+        canvas->Font->Name = f.file.empty() ? Utf8ToAnsi(f.family) : AddFontFile(f.file);
+        canvas->Font->Size = f.size;
+        TFontStyles style;
+        if (f.bold)
+            style << fsBold;
+        if (f.italic)
+            style << fsItalic;
+        canvas->Font->Style = style;
+        canvas->Font->Color = toTColor(f.color);
+        p.text = AnsiString(std::string(message));
+        p.node = e.BeginRun(*p.target, p.text, static_cast<std::int32_t>(options_.effect));
+    } catch (const std::exception& ex) {
+        return fail(AnsiToUtf8(AnsiString(ex.what())));
+    }
+    if (!p.node)
+        return fail("a message is already being laid out");
+
+    p.now = p.clock = 0;
+    p.charactersSinceKeyWait = 0;
+    e.FCharWait = e.FDefaultWait;
+    e.FLineTop = 0;
+    backlog_.emplace_back();
+    state_ = State::Playing;
+    return true;
+}
+
+void Player::advance(Micros elapsed) {
+    Impl& p = *impl_;
+    if (state_ == State::Idle || state_ == State::Finished)
+        return;
+    p.now = saturatingAdd(p.now, std::max<Micros::rep>(elapsed.count(), 0));
+    for (;;) {
+        if (state_ == State::Playing) {
+            run();
+        } else if (state_ == State::TimedWait && p.waitDeadline <= p.now) {
+            p.clock = p.waitDeadline;
+            state_ = State::Playing;
+        } else if (state_ == State::KeyWait && p.autoDeadline <= p.now) {
+            p.clock = p.autoDeadline;
+            endKeyWait();
+        } else {
+            break;
+        }
+    }
+    if (state_ == State::KeyWait && options_.cursor && p.engine.FBlinkTime > 0) {
+        // The first phase shows the cursor, the next hides it, and so on.
+        const Micros::rep phase = Micros(std::chrono::milliseconds(p.engine.FBlinkTime)).count();
+        const bool shown = ((p.now - p.keyWaitStart) / phase) % 2 == 0;
+        if (shown != p.cursorShown) {
+            p.cursorShown = shown;
+            p.engine.ShowKeyWaitCursor(&p.keyNode, shown);
+        }
+    }
+}
+
+void Player::press() {
+    if (state_ != State::KeyWait)
+        return;
+    impl_->clock = impl_->now;
+    hurry_ = false;
+    endKeyWait();
+    run();
+}
+
+void Player::skip() {
+    if (state_ != State::Playing && state_ != State::TimedWait)
+        return;
+    skipping_ = true;
+    impl_->clock = impl_->now;
+    state_ = State::Playing;
+    run();
+}
+
+void Player::run() {
+    Impl& p = *impl_;
+    TMessageOut& e = p.engine;
+    while (state_ == State::Playing) {
+        if (!p.node->Next) {
+            finish();
+            return;
+        }
+        TMsgNode* node = p.node;
+        p.node = node->Next;
+        node->Next = nullptr;
+        const TMsgNode played = *node;
+        const TPlayRequest request = e.PlayStep(node, p.text);
+        e.FreeList(node);
+
+        switch (played.Kind) {
+        case NODE_TEXT:
+            backlog_.back() += p.utf8Of(played, p.charactersSinceKeyWait);
+            break;
+        case NODE_NEWLINE:
+            if (e.RunHasPlanes())
+                backlog_.emplace_back();
+            else
+                backlog_.back() += '\n';
+            break;
+        case NODE_SCROLL:
+            backlog_.emplace_back();
+            notify(Event::Type::Scrolled, {},
+                   Rect{e.FLeft, e.FTop, e.FRight - e.FLeft, e.FBottom - e.FTop});
+            break;
+        case NODE_CLEAR:
+            backlog_.emplace_back();
+            notify(Event::Type::PageCleared);
+            break;
+        case NODE_MARK: {
+            const AnsiString name = p.text.SubString(played.Start, played.Length);
+            notify(Event::Type::Mark,
+                   e.FEncoding == teUtf8 ? ValidUtf8(name.view()) : ShiftJisToUtf8(name.view()));
+            break;
+        }
+        default:
+            break;
+        }
+
+        if (request.Kind == TPlayRequest::prKeyWait) {
+            p.keyNode = played;
+            beginKeyWait();
+        } else if (request.Kind == TPlayRequest::prTimedWait) {
+            // Read once as the wait begins: a hurry or a skip that comes later does not
+            // shorten a wait already running.
+            if (hurry_ || skipping_ || speed_ <= 0 || request.Ms <= 0)
+                continue;
+            const double micros = request.Ms * 1000.0 / speed_;
+            const Micros::rep length =
+                micros >= static_cast<double>(Forever) ? Forever : static_cast<Micros::rep>(micros);
+            p.waitDeadline = saturatingAdd(p.clock, length);
+            if (p.waitDeadline <= p.now)
+                p.clock = p.waitDeadline;
+            else
+                state_ = State::TimedWait;
+        }
+    }
+}
+
+void Player::beginKeyWait() {
+    Impl& p = *impl_;
+    skipping_ = false;
+    state_ = State::KeyWait;
+    p.keyWaitStart = p.clock;
+    p.cursorRect = p.engine.KeyWaitCursorRect(&p.keyNode);
+    p.cursorShown = options_.cursor;
+    if (p.cursorShown)
+        p.engine.ShowKeyWaitCursor(&p.keyNode, true);
+    setAutoMode(autoMode_);
+    notify(Event::Type::KeyWait, {},
+           Rect{p.cursorRect.Left, p.cursorRect.Top, p.cursorRect.Width(), p.cursorRect.Height()});
+}
+
+void Player::endKeyWait() {
+    Impl& p = *impl_;
+    p.engine.FKeyWaiting = false;
+    // Erased whether or not it was shown, as the blocking run does.
+    p.engine.ShowKeyWaitCursor(&p.keyNode, false);
+    p.cursorShown = false;
+    p.autoDeadline = Forever;
+    p.charactersSinceKeyWait = 0;
+    state_ = State::Playing;
+}
+
+void Player::finish() {
+    Impl& p = *impl_;
+    p.engine.FreeList(p.node);
+    p.node = nullptr;
+    p.engine.EndRun();
+    state_ = State::Finished;
+    notify(Event::Type::Finished);
+}
+
+} // namespace msgview

@@ -1,0 +1,205 @@
+#pragma once
+// msgview::Player: the message engine driven by a game's own loop.
+//
+// The host sets a target picture, a text box and options, calls start(message), and then moves
+// the message on from its frame loop with advance(elapsed). Nothing blocks, no event loop is
+// entered and no clock is read: all time comes from advance, so the same message and the same
+// calls give the same pixels. The layout, the markup and the drawing are the engine's own, the
+// ones the blocking TMessageOut::Execute uses; at every key wait and at the end the picture is
+// the one Execute draws for the same message and settings.
+//
+// Glossary:
+//   target      the host's picture that the player draws into; it is what the text is drawn
+//               over, and pages are cleared back to what it held when start was called
+//   key wait    playback stops until press() (a click, a key), or the auto mode answers it
+//   timed wait  a pause of a wait tag or between characters; it passes at once while hurried
+//   backlog     the plain text of what has been shown, for a history screen
+//
+// Threads: a player is used from one thread, the thread that draws with Qt (a Qt program's GUI
+// thread; for hosts without Qt, the thread of the first player, on which the library creates
+// an offscreen QGuiApplication). Players share no state: several boxes may play at once.
+//
+// This header includes no Qt header; see QtPixels.h for a QImage target.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace msgview {
+
+// The six effects of the engine, with its numbers.
+enum class Effect : int {
+    None = 0,        // the page at once; what does not fit the box is dropped
+    KeyWait = 1,     // the page at once, a key wait at each full page
+    LineKeyWait = 2, // line by line, a key wait at each full page
+    LineScroll = 3,  // line by line, scrolling up once the box is full
+    CharKeyWait = 4, // character by character, a key wait at each full page
+    CharScroll = 5,  // character by character, scrolling up
+};
+
+enum class Encoding { Utf8, ShiftJis };
+
+enum class PixelFormat {
+    Rgb32,               // 32-bit words 0xFFRRGGBB, opaque (QImage::Format_RGB32)
+    Argb32Premultiplied, // 32-bit words 0xAARRGGBB, premultiplied
+                         // (QImage::Format_ARGB32_Premultiplied)
+};
+
+// A picture the host owns: width x height 32-bit pixels in native byte order, rows stride bytes
+// apart. It must stay valid and unmoved while a message plays.
+struct PixelBuffer {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    PixelFormat format = PixelFormat::Rgb32;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Color {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+struct Font {
+    // UTF-8. An installed face; the default is the engine's Japanese proportional gothic.
+    std::string family = "ＭＳ Ｐゴシック";
+    // A TrueType or OpenType file the game ships (UTF-8 path); when set, its face is used
+    // instead of family.
+    std::string file;
+    int size = 11; // points, at 96 pixels per inch without a screen
+    bool bold = false;
+    bool italic = false;
+    Color color{0, 0, 0};
+};
+
+struct Options {
+    Effect effect = Effect::CharKeyWait;
+    Encoding encoding = Encoding::Utf8;
+    Font font;
+    bool shadow = false;
+    Color shadowColor{192, 192, 192};
+    bool lineBreakKeyWait = false; // every '#' also waits for a key
+    bool lastKeyWait = false;      // a key wait after the whole message
+    bool cursor = true;            // blink the cursor during key waits
+    std::string cursorText = "▼";  // UTF-8
+    int blinkMs = 200;             // how long the cursor stays shown, then hidden
+    int fastMs = 20;               // "<FAST>"
+    int normalMs = 60;             // "<NORMAL>"
+    int slowMs = 120;              // "<SLOW>"
+    int startMs = 60;              // the speed every message starts at
+    bool antialias = false;        // smooth glyph edges (the engine draws one-bit glyphs)
+};
+
+enum class State {
+    Idle,      // nothing started, or start failed
+    Playing,   // more is due at once; the next advance carries it out
+    TimedWait, // in a pause or between characters
+    KeyWait,   // waiting for press()
+    Finished,  // the message has been shown to its end
+};
+
+struct Event {
+    enum class Type {
+        KeyWait,     // a key wait begins; where: the cursor's rectangle
+        PageCleared, // the box went back to the picture for a new page
+        Scrolled,    // the text moved up by one line; where: the text box
+        Mark,        // playback reached "<@name>"; name: the name (UTF-8)
+        Finished,    // the message has ended
+    };
+    Type type;
+    std::string name;
+    Rect where;
+    std::chrono::microseconds time; // on the player's clock, from start
+};
+
+class Player {
+public:
+    Player();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Setup. Each takes effect at the next start.
+    void setTarget(const PixelBuffer& target);
+    // The text box, in the target's pixels; lines wrap at its width, pages hold its height.
+    void setTextBox(const Rect& box);
+    void setOptions(const Options& options);
+    const Options& options() const { return options_; }
+
+    // Lays message out and begins to play it: nothing is drawn before the first advance. A
+    // message in progress is dropped first (its pixels stay). Every byte string is a valid
+    // message; returns false, with the reason in error (UTF-8), for a colour tag that names no
+    // colour, a font file that cannot be loaded or a target that is not set; the state is then
+    // Idle and nothing was drawn.
+    bool start(std::string_view message, std::string* error = nullptr);
+
+    // Carries out everything that falls due within elapsed more time: characters, lines, tags,
+    // timed waits, scrolls, the cursor's blinking and the auto mode. Negative times count as 0;
+    // times too large to add saturate. Does nothing when Idle or Finished.
+    void advance(std::chrono::microseconds elapsed);
+
+    // Answers a key wait: the cursor goes, and the text plays on from now. Also ends a hurry,
+    // as a click that answers a key wait does. Does nothing in any other state.
+    void press();
+    // The held button: while it is held, every timed wait that begins passes at once. A timed
+    // wait already running is not shortened.
+    void setHurry(bool held);
+    // Shows everything up to the next key wait (or the end) at once. Does nothing in a key wait.
+    void skip();
+    // In the auto mode a key wait answers itself after fixed + perCharacter × the characters
+    // shown since the last key wait.
+    void setAutoMode(bool on);
+    bool autoMode() const { return autoMode_; }
+    void setAutoDelay(std::chrono::milliseconds fixed, std::chrono::milliseconds perCharacter);
+    // Text speed: waits last their time divided by factor (2 is twice as fast). Takes effect at
+    // the next wait that begins. A factor of 0 or less makes every timed wait pass at once.
+    void setSpeed(double factor);
+
+    State state() const { return state_; }
+    // During a key wait, where its cursor stands (also when the cursor is not shown); empty
+    // otherwise.
+    Rect keyWaitCursor() const;
+    // The rectangles of the target that changed since the last call, within the target.
+    std::vector<Rect> takeChangedRects();
+    // Called for each event as playback reaches it, from inside advance, press or skip.
+    void onEvent(std::function<void(const Event&)> handler) { onEvent_ = std::move(handler); }
+    // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
+    // '\n' between lines, UTF-8. The entry being shown is the last.
+    const std::vector<std::string>& backlog() const { return backlog_; }
+
+private:
+    struct Impl;
+    void run();
+    void finish();
+    void beginKeyWait();
+    void endKeyWait();
+    void notify(Event::Type type, std::string name = {}, Rect where = {});
+
+    std::unique_ptr<Impl> impl_;
+    Options options_;
+    State state_ = State::Idle;
+    bool hurry_ = false;
+    bool skipping_ = false;
+    bool autoMode_ = false;
+    std::chrono::microseconds autoFixed_{1'500'000};
+    std::chrono::microseconds autoPerCharacter_{0};
+    double speed_ = 1.0;
+    std::function<void(const Event&)> onEvent_;
+    std::vector<std::string> backlog_;
+};
+
+} // namespace msgview
