@@ -83,6 +83,22 @@ inline std::uint32_t over(std::uint32_t s, std::uint32_t d, std::uint32_t invers
     return s + ((t + (t >> 8)) >> 8);
 }
 
+// Fills the rectangle, clipped to dc's pixels, with the word valueFor gives for them.
+template <typename ValueFor>
+void fillClipped(HDC dc, int x, int y, int w, int h, ValueFor valueFor) {
+    QImage* dest = pixelsOf(dc);
+    if (!dest || w <= 0 || h <= 0)
+        return;
+    Rect d{x, y, w, h};
+    std::int64_t unusedX = 0, unusedY = 0;
+    clipTo(*dest, d, unusedX, unusedY);
+    if (d.w <= 0 || d.h <= 0)
+        return;
+    const std::uint32_t value = valueFor(*dest);
+    for (std::int64_t j = 0; j < d.h; ++j)
+        std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
+}
+
 } // namespace
 
 bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, std::uint32_t rop) {
@@ -142,17 +158,8 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
 bool PatBlt(HDC destDc, int x, int y, int w, int h, std::uint32_t rop) {
     if (!destDc || (rop != BLACKNESS && rop != WHITENESS))
         return false;
-    QImage* dest = pixelsOf(destDc);
-    if (!dest || w <= 0 || h <= 0)
-        return true;
-    Rect d{x, y, w, h};
-    std::int64_t unusedX = 0, unusedY = 0;
-    clipTo(*dest, d, unusedX, unusedY);
-    if (d.w <= 0 || d.h <= 0)
-        return true;
     const std::uint32_t value = rop == BLACKNESS ? Opaque : 0xFFFFFFFFu;
-    for (std::int64_t j = 0; j < d.h; ++j)
-        std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
+    fillClipped(destDc, x, y, w, h, [value](const QImage&) { return value; });
     return true;
 }
 
@@ -197,16 +204,8 @@ bool AlphaBlend(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int s
 bool FillTransparent(HDC destDc, int x, int y, int w, int h) {
     if (!destDc)
         return false;
-    QImage* dest = pixelsOf(destDc);
-    if (!dest || w <= 0 || h <= 0)
-        return true;
-    Rect d{x, y, w, h};
-    std::int64_t unusedX = 0, unusedY = 0;
-    clipTo(*dest, d, unusedX, unusedY);
-    if (d.w <= 0 || d.h <= 0)
-        return true;
-    const std::uint32_t value = dest->format() == QImage::Format_RGB32 ? Opaque : 0u;
-    for (std::int64_t j = 0; j < d.h; ++j)
-        std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
+    fillClipped(destDc, x, y, w, h, [](const QImage& dest) {
+        return dest.format() == QImage::Format_RGB32 ? Opaque : 0u;
+    });
     return true;
 }
