@@ -10,7 +10,7 @@ root=$(pwd)
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 timeout=${FUZZ_TIMEOUT:-20}
-targets=(${FUZZ_TARGETS:-message markup picture})
+targets=(${FUZZ_TARGETS:-message markup picture player})
 
 # Only the fuzz targets: the rest of the tree is built and tested by the other two steps.
 generator=()

@@ -1,0 +1,128 @@
+// The frame-driven player at 60 frames a second: what one frame costs while a message types out
+// at one character a frame (advance, then the host's upload of the changed rectangles), beside
+// the floor of drawing that one character with QPainter and uploading its rectangle; and what a
+// frame costs when nothing is due, which should be next to nothing.
+#include "bench/BenchSupport.h"
+#include "bench/MessageGenerator.h"
+#include "platform/FontResolver.h"
+#include "player/Player.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto Frame = 16ms;
+
+const GeneratedMessage& message() {
+    static const GeneratedMessage m = generateMessage({0, 3000, false, 3});
+    return m;
+}
+
+// What a host does with the changed rectangles: copy them into its texture.
+void upload(const QImage& from, std::vector<std::uint32_t>& texture,
+            const std::vector<msgview::Rect>& rects) {
+    for (const msgview::Rect& r : rects)
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::memcpy(texture.data() + static_cast<std::size_t>(y) * from.width() + r.x,
+                        from.constScanLine(y) + r.x * 4, static_cast<std::size_t>(r.width) * 4);
+}
+
+struct Scene {
+    QImage picture{409, 217, QImage::Format_RGB32};
+    std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(409 * 217);
+    msgview::Player player;
+
+    explicit Scene(int charMs) {
+        picture.fill(Qt::white);
+        player.setTarget({picture.bits(), 409, 217, static_cast<int>(picture.bytesPerLine())});
+        player.setTextBox({0, 0, 409, 217});
+        msgview::Options o;
+        o.effect = msgview::Effect::CharKeyWait;
+        o.encoding = msgview::Encoding::ShiftJis;
+        o.normalMs = o.startMs = o.fastMs = o.slowMs = charMs;
+        player.setOptions(o);
+    }
+    void restartIfDone(const std::string& text) {
+        if (player.state() == msgview::State::Finished || player.state() == msgview::State::Idle) {
+            picture.fill(Qt::white);
+            player.start(text);
+        }
+        if (player.state() == msgview::State::KeyWait)
+            player.press();
+    }
+};
+
+void playerTypingFrame(benchmark::State& state) {
+    Scene scene(16);
+    const std::string text = message().text.str();
+    for (auto _ : state) {
+        scene.restartIfDone(text);
+        scene.player.advance(Frame);
+        upload(scene.picture, scene.texture, scene.player.takeChangedRects());
+    }
+}
+
+void floorTypingFrame(benchmark::State& state) {
+    QImage picture(409, 217, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    std::vector<std::uint32_t> texture(409 * 217);
+    TFont f;
+    f.Size = 11;
+    const QFont font = ToQFont(f);
+    const QFontMetrics metrics(font);
+    const QString glyphs = QString::fromUtf8("メッセージ表示のテストです");
+    int x = 0, i = 0;
+    for (auto _ : state) {
+        const QString c = glyphs.mid(i++ % glyphs.size(), 1);
+        const int w = metrics.horizontalAdvance(c);
+        if (x + w > 409)
+            x = 0;
+        {
+            QPainter p(&picture);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(x, metrics.ascent(), c);
+        }
+        upload(picture, texture, {{x, 0, w, metrics.height()}});
+        x += w;
+    }
+}
+
+void playerIdleFrame(benchmark::State& state) {
+    Scene scene(16);
+    // A pause far longer than the run: every frame finds nothing due.
+    scene.player.start("A<W99><W99><W99><W99><W99><W99><W99><W99><W99><W99>B");
+    scene.player.advance(100ms);
+    (void)scene.player.takeChangedRects();
+    for (auto _ : state) {
+        scene.player.advance(1us);
+        upload(scene.picture, scene.texture, scene.player.takeChangedRects());
+    }
+}
+
+void floorIdleFrame(benchmark::State& state) {
+    std::vector<msgview::Rect> none;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(none.data());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runBenchmarks(
+        argc, argv,
+        [] {
+            benchmark::RegisterBenchmark("player/typing_frame", playerTypingFrame);
+            benchmark::RegisterBenchmark("floor/typing_frame", floorTypingFrame);
+            benchmark::RegisterBenchmark("player/idle_frame", playerIdleFrame);
+            benchmark::RegisterBenchmark("floor/idle_frame", floorIdleFrame);
+        },
+        {{"player/typing_frame", "floor/typing_frame"}, {"player/idle_frame", "floor/idle_frame"}});
+}

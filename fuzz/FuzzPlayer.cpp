@@ -1,0 +1,103 @@
+// Plays arbitrary bytes as a message through the frame-driven player, with waits on and the
+// host's input and time taken from the input too: advances of any length, presses, the held
+// button, skips and the auto mode at any point, so that key waits, the hurry path and scrolls are
+// all reached. Then presses keep coming, and the message must end.
+//
+// Input: 8 bytes of settings, a count n, n operations of 2 bytes, and the message.
+#include "FuzzSupport.h"
+
+#include "player/Player.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ensureApplication();
+    if (size < 9)
+        return 0;
+    msgview::Options o;
+    o.effect = static_cast<msgview::Effect>(data[0] % 6);
+    o.encoding = data[1] & 1 ? msgview::Encoding::ShiftJis : msgview::Encoding::Utf8;
+    o.shadow = data[1] & 2;
+    o.lineBreakKeyWait = data[1] & 4;
+    o.lastKeyWait = data[1] & 8;
+    o.cursor = data[1] & 16;
+    o.antialias = data[1] & 32;
+    const bool alpha = data[1] & 64;
+    o.font.size = static_cast<int>(data[2] % 40) - 4;
+    o.normalMs = o.startMs = data[3] % 80;
+    o.fastMs = data[3] % 7;
+    o.slowMs = data[3];
+    o.blinkMs = data[4] % 50;
+    const int width = 1 + data[5] % 96;
+    const int height = 1 + data[6] % 48;
+    const int margin = data[7] % 8;
+
+    const std::size_t ops = data[8];
+    const std::size_t messageAt = 9 + 2 * ops;
+    if (size < messageAt)
+        return 0;
+    const std::string_view message(reinterpret_cast<const char*>(data + messageAt),
+                                   size - messageAt);
+
+    const int pictureWidth = width + 2 * margin;
+    const int pictureHeight = height + 2 * margin;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pictureWidth * pictureHeight),
+                                      alpha ? 0u : 0xFFFFFFFFu);
+    msgview::Player player;
+    player.setTarget(
+        {reinterpret_cast<std::uint8_t*>(pixels.data()), pictureWidth, pictureHeight,
+         pictureWidth * 4,
+         alpha ? msgview::PixelFormat::Argb32Premultiplied : msgview::PixelFormat::Rgb32});
+    // A box that may also reach outside the picture.
+    player.setTextBox({margin - (data[7] >> 6), margin, width + (data[7] >> 7) * 50, height});
+    player.setOptions(o);
+    if (!player.start(message))
+        return 0; // a colour tag that names no colour
+
+    for (std::size_t i = 0; i < ops; ++i) {
+        const std::uint8_t kind = data[9 + 2 * i];
+        const std::uint8_t arg = data[10 + 2 * i];
+        switch (kind % 7) {
+        case 0:
+            player.advance(std::chrono::milliseconds(arg));
+            break;
+        case 1:
+            player.advance(std::chrono::milliseconds(arg * 1000));
+            break;
+        case 2:
+            player.press();
+            break;
+        case 3:
+            player.setHurry(arg & 1);
+            break;
+        case 4:
+            player.skip();
+            break;
+        case 5:
+            player.setAutoMode(arg & 1);
+            player.setAutoDelay(std::chrono::milliseconds(arg), std::chrono::milliseconds(arg % 9));
+            break;
+        default:
+            player.setSpeed(arg / 16.0);
+            break;
+        }
+        (void)player.takeChangedRects();
+    }
+
+    // Every key wait answered: the message ends within one press per node the layout can make.
+    const std::size_t bound = 16 + 4 * message.size();
+    for (std::size_t i = 0; i < bound && player.state() != msgview::State::Finished; ++i) {
+        player.setSpeed(1.0);
+        player.advance(std::chrono::hours(1));
+        player.press();
+    }
+    if (player.state() != msgview::State::Finished)
+        __builtin_trap();
+    return 0;
+}
