@@ -141,3 +141,27 @@ TEST_F(MarkupTest, OnlyFontTagsChangeTheMeasuringFont) {
 }
 
 } // namespace
+
+// "<@name>" is a mark only when marks are asked for; otherwise it matches nothing, as any
+// unknown tag, and the list is the one it always was.
+TEST_F(MarkupTest, MarksOnlyWhenAskedFor) {
+    const AnsiString text = "A<@intro>B<@>C";
+    const std::vector<NodeRow> plain = layout(text, EFF_KEYWAIT);
+    for (const NodeRow& r : plain)
+        EXPECT_NE(r.Kind, NODE_MARK);
+    engine.FMarks = true;
+    const std::vector<NodeRow> marked = layout(text, EFF_KEYWAIT);
+    ASSERT_EQ(marked.size(), plain.size());
+    std::vector<NodeRow> marks;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i].Kind == NODE_MARK) {
+            marks.push_back(marked[i]);
+            EXPECT_EQ(plain[i].Kind, NODE_NONE);
+        } else {
+            EXPECT_EQ(marked[i], plain[i]);
+        }
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(text.SubString(marks[0].Start, marks[0].Length), AnsiString("intro"));
+    EXPECT_EQ(marks[1].Length, 0);
+}
