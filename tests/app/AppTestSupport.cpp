@@ -98,21 +98,6 @@ void PressOk(QWidget* box) {
     QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-WhenReady::WhenReady(std::function<bool()> condition, std::function<void()> action, int timeoutMs)
-    : condition_(std::move(condition)), action_(std::move(action)), timeoutMs_(timeoutMs) {
-    clock_.start();
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-        if (clock_.elapsed() > timeoutMs_) {
-            timer_.stop();
-        } else if (condition_()) {
-            timer_.stop();
-            done_ = true;
-            action_();
-        }
-    });
-    timer_.start(5);
-}
-
 void ResetAfterTerminate() {
     Application->ClearTerminated();
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
@@ -144,11 +129,10 @@ void AppTest::clickRun() {
     QTest::mouseClick(Form1->spdbtnMessageOut, Qt::LeftButton);
 }
 
-qint64 AppTest::timedRun() {
-    QElapsedTimer t;
-    t.start();
+std::uint32_t AppTest::timedRun() {
+    const TickStopwatch watch;
     clickRun();
-    return t.elapsed();
+    return watch.elapsed();
 }
 
 void AppTest::setMemo(const char* utf8) {

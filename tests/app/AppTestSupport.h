@@ -1,10 +1,11 @@
 #pragma once
 // Shared pieces of the test program's tests: the program's windows, a background picture in a
-// directory of its own, and stand-ins for the user that answer modal dialogs and act in the
-// middle of a running message.
+// directory of its own, and a stand-in for the user that answers modal dialogs. Those that act
+// in the middle of a running message are in support/Steering.h.
 #include "app/frmFont.h"
 #include "app/msg3main.h"
 #include "platform/QtText.h"
+#include "support/Steering.h"
 
 // The widget classes of the windows' components, which every test of the windows touches.
 #include <QCheckBox>
@@ -91,22 +92,6 @@ private:
 // Closes a message box with its OK (or only) button.
 void PressOk(QWidget* box);
 
-// Runs action once, from a timer, as soon as condition holds; polls every few milliseconds
-// until timeoutMs. Made before a run starts, it acts inside the engine's waits.
-class WhenReady {
-public:
-    WhenReady(std::function<bool()> condition, std::function<void()> action, int timeoutMs = 20000);
-    bool done() const { return done_; }
-
-private:
-    std::function<bool()> condition_;
-    std::function<void()> action_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-    int timeoutMs_;
-    bool done_ = false;
-};
-
 // Undoes a Terminate for the tests that follow: the platform's flag, and Qt's refusal to
 // start any event loop (a modal dialog's included) after QCoreApplication::exit until the
 // main loop has run once.
@@ -121,8 +106,8 @@ protected:
 
     // Clicks the run button as the user does; returns when the run handler has returned.
     void clickRun();
-    // Milliseconds that clicking the run button takes.
-    qint64 timedRun();
+    // Milliseconds that clicking the run button takes, on the engine's tick counter.
+    std::uint32_t timedRun();
     // Puts text into the memo (UTF-8), replacing what it held, the caret at the end.
     void setMemo(const char* utf8);
     // Selects the characters from index from (0-based) up to, not including, to.

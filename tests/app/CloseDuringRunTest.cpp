@@ -5,7 +5,6 @@
 #include "platform/Application.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <functional>
@@ -57,13 +56,15 @@ TEST_F(CloseDuringRunTest, ClosingDuringAPauseOrAScrollEndsTheRunAtOnce) {
         const char* name;
         const char* memo;
         int effect;
-        std::function<bool()> ready;
+        // Whether the run stands where the window is to be closed, given the number of times it
+        // has slept so far.
+        std::function<bool(int sleeps)> ready;
     };
-    QElapsedTimer clock;
     const Case cases[] = {
-        {"pause", "abc<W99>def", EFF_NONE, [&] { return MsgOut->FBusy && clock.elapsed() > 100; }},
+        // Nothing before the pause sleeps, so the first sleep is inside it.
+        {"pause", "abc<W99>def", EFF_NONE, [](int sleeps) { return MsgOut->FBusy && sleeps > 0; }},
         {"scroll", "1#2#3#4#5#6#7#8#9#10#11#12#13#14#15#16#17#18#19#20<W99>", EFF_LINE_SCROLL,
-         [] {
+         [](int) {
              // The box is full and the text has moved up at least once.
              return MsgOut->FBusy && MsgOut->FColorPlane &&
                     MsgOut->FLineTop == MsgOut->FBottom - MsgOut->FTop - LineHeight;
@@ -73,8 +74,8 @@ TEST_F(CloseDuringRunTest, ClosingDuringAPauseOrAScrollEndsTheRunAtOnce) {
         SCOPED_TRACE(c.name);
         setMemo(c.memo);
         Form1->cmbEffect->setCurrentIndex(c.effect);
-        WhenReady closeIt(c.ready, [] { Form1->close(); });
-        clock.start();
+        const SleepWatch sleeps([] { return MsgOut->FBusy; });
+        WhenReady closeIt([&] { return c.ready(sleeps.count()); }, [] { Form1->close(); });
         const qint64 ms = timedRun();
         ASSERT_TRUE(closeIt.done());
         EXPECT_LT(ms, 8000) << "the pause of 9.9 s was cut short";

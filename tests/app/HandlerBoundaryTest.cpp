@@ -48,11 +48,11 @@ TEST_P(HandlerBoundaryTest, ShowsWhatEscapesAndStopsIt) {
 INSTANTIATE_TEST_SUITE_P(Exceptions, HandlerBoundaryTest, ::testing::Range(0, 4));
 
 TEST(HandlerBoundaryPlainTest, AHandlerThatThrowsNothingShowsNothing) {
-    ModalAnswer unexpected([](QWidget* w) { w->close(); }, 200);
+    // A box would be shown, and answered, inside CallHandler, however long it took to appear.
+    ModalAnswer unexpected([](QWidget* w) { w->close(); });
     int calls = 0;
     CallHandler([&] { ++calls; });
     EXPECT_EQ(calls, 1);
-    QTest::qWait(50);
     EXPECT_FALSE(unexpected.seen().seen);
 }
 

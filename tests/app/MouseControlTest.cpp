@@ -54,35 +54,35 @@ TEST_F(MouseControlTest, AfterTheReleaseThePaceIsNormalAgain) {
     // after the key wait is waited out.
     WhenReady press([] { return MsgOut->FBusy; },
                     [] { QTest::mousePress(Form1->Image, Qt::LeftButton); });
-    QElapsedTimer sinceAnswer;
+    TickStopwatch sinceAnswer;
     WhenReady answer([&] { return press.done() && MsgOut->FKeyWaiting; },
                      [&] {
                          QTest::mouseRelease(Form1->Image, Qt::LeftButton);
                          QTest::mouseClick(Form1->Image, Qt::LeftButton);
-                         sinceAnswer.start();
+                         sinceAnswer.restart();
                      });
     clickRun();
     ASSERT_TRUE(press.done());
     ASSERT_TRUE(answer.done());
-    EXPECT_GE(sinceAnswer.elapsed(), 400);
+    EXPECT_GE(sinceAnswer.elapsed(), 400u);
 }
 
 TEST_F(MouseControlTest, APressAnswersTheKeyWaitAndTheTextAfterItKeepsItsPace) {
     setMemo("ab<KEY>cd<W4>e");
     Form1->cmbEffect->setCurrentIndex(EFF_NONE);
-    QElapsedTimer sinceAnswer;
+    TickStopwatch sinceAnswer;
     bool waitingWhenAnswered = false;
     WhenReady answer([] { return MsgOut->FKeyWaiting; },
                      [&] {
                          waitingWhenAnswered = MsgOut->FKeyWaiting;
                          // Pressed and held: the wait tag behind the key wait still waits.
                          QTest::mousePress(Form1->Image, Qt::LeftButton);
-                         sinceAnswer.start();
+                         sinceAnswer.restart();
                      });
     clickRun();
     ASSERT_TRUE(answer.done());
     EXPECT_TRUE(waitingWhenAnswered);
-    EXPECT_GE(sinceAnswer.elapsed(), 400);
+    EXPECT_GE(sinceAnswer.elapsed(), 400u);
     EXPECT_FALSE(MsgOut->FKeyWaiting);
     EXPECT_TRUE(MsgOut->FWaitEnabled) << "the press answered a key wait";
     QTest::mouseRelease(Form1->Image, Qt::LeftButton);
@@ -92,6 +92,7 @@ TEST_F(MouseControlTest, EveryKeyWaitOfTheSampleMessageIsAnsweredByAPress) {
     // Tiny speeds keep the sample message quick; its key waits still need a press each.
     MsgOut->FDefaultWait = MsgOut->FNormalWait = MsgOut->FFastWait = MsgOut->FSlowWait = 0;
     int presses = 0;
+    const SafetyNet net;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (MsgOut->FKeyWaiting) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,7 +64,16 @@ int main(int argc, char* argv[]) {
         Application->Terminate();
     });
     watcher.start(10);
-    QTimer::singleShot(300, [] { Form1->spdbtnMessageOut->click(); });
+    // The run starts once the window is on the screen, however long a display takes to show
+    // it; from a timer of its own, as the watcher must fire inside the run's waits.
+    QTimer starter;
+    QObject::connect(&starter, &QTimer::timeout, [&] {
+        if (!Form1->windowHandle() || !Form1->windowHandle()->isExposed())
+            return;
+        starter.stop();
+        Form1->spdbtnMessageOut->click();
+    });
+    starter.start(10);
     QApplication::exec();
 
     delete frmFontSetting;

@@ -2,8 +2,6 @@
 
 #include "platform/SysUtils.h"
 
-#include <chrono>
-
 AnsiString sjis(const char* utf8) {
     return Utf8ToAnsi(utf8);
 }
@@ -75,9 +73,7 @@ KeyWaitResponder::KeyWaitResponder(TMessageOut& engine, std::function<void(int)>
 }
 
 long long elapsedMs(const std::function<void()>& fn) {
-    const auto start = std::chrono::steady_clock::now();
+    const TickStopwatch watch;
     fn();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start)
-        .count();
+    return watch.elapsed();
 }

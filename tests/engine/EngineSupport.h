@@ -2,6 +2,7 @@
 // Shared pieces of the engine tests: an engine drawing on a real image control, the display
 // list as a table, and a stand-in for the player's mouse that answers key waits.
 #include "engine/MsgView3.h"
+#include "support/Steering.h"
 
 #include <QImage>
 #include <QTimer>
@@ -43,8 +44,8 @@ protected:
 };
 
 // Answers every key wait of a run the way the host's mouse handler does, after calling
-// onWait with the number of the wait (from 0). Polls from a timer, so it runs inside the
-// engine's dispatching of events.
+// onWait with the number of the wait (from 0). Polls FKeyWaiting from a timer, so it runs
+// inside the engine's dispatching of events, at a key wait the run has reached.
 class KeyWaitResponder {
 public:
     explicit KeyWaitResponder(TMessageOut& engine, std::function<void(int)> onWait = {});
@@ -54,8 +55,9 @@ private:
     TMessageOut& engine_;
     std::function<void(int)> onWait_;
     QTimer timer_;
+    SafetyNet net_;
     int count_ = 0;
 };
 
-// Milliseconds that fn takes.
+// Milliseconds that fn takes, on the engine's tick counter (see TickStopwatch).
 long long elapsedMs(const std::function<void()>& fn);

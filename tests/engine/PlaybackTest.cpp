@@ -99,11 +99,15 @@ TEST_F(PlaybackTest, HeldButtonHurriesTimedWaits) {
 }
 
 TEST_F(PlaybackTest, PressDuringAWaitDoesNotShortenItButHurriesTheNext) {
-    // The host's mouse-down handler, 50 ms into the first pause.
-    QTimer::singleShot(50, [&] { engine.FWaitEnabled = false; });
+    // The host's mouse-down handler, once the run sleeps in the first pause: nothing before
+    // the pause sleeps, and the pause has looked at FWaitEnabled before it does. A press in
+    // the dispatch that comes before that look would rightly hurry the pause itself.
+    const SleepWatch sleeps([&] { return engine.FBusy; });
+    WhenReady press([&] { return sleeps.count() > 0; }, [&] { engine.FWaitEnabled = false; });
     const long long ms = elapsedMs([&] { play("<W5><W99>"); });
-    EXPECT_GE(ms, 500);
-    EXPECT_LT(ms, 5000);
+    ASSERT_TRUE(press.done());
+    EXPECT_GE(ms, 500) << "the pause the press came in was cut short";
+    EXPECT_LT(ms, 5000) << "the 9.9 s pause after the press was waited out";
     engine.FWaitEnabled = true;
 }
 
@@ -121,6 +125,7 @@ TEST_F(PlaybackTest, KeyWaitEndsOnAMousePress) {
     image.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
     int presses = 0;
+    const SafetyNet net;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (engine.FKeyWaiting) {

@@ -79,6 +79,7 @@ TEST_F(RunTest, QuittingDuringAKeyWaitEndsTheRun) {
     for (bool cursor : {false, true}) {
         engine.FShowKeyWaitChar = cursor;
         engine.FBlinkTime = 10;
+        const SafetyNet net;
         QTimer quitter;
         QObject::connect(&quitter, &QTimer::timeout, [&] {
             if (engine.FKeyWaiting)
@@ -99,10 +100,13 @@ TEST_F(RunTest, QuittingDuringAKeyWaitEndsTheRun) {
 
 TEST_F(RunTest, QuittingDuringAPauseEndsItAtOnce) {
     engine.FUseWait = true;
-    QTimer::singleShot(20, [] { Application->Terminate(); });
+    // Once the run sleeps in the pause, which is the first place it sleeps.
+    const SleepWatch sleeps([&] { return engine.FBusy; });
+    WhenReady quit([&] { return sleeps.count() > 0; }, [] { Application->Terminate(); });
     const long long ms = elapsedMs([&] { EXPECT_TRUE(engine.Execute("<W99>A", EFF_NONE)); });
     Application->ClearTerminated();
-    EXPECT_LT(ms, 5000);
+    ASSERT_TRUE(quit.done());
+    EXPECT_LT(ms, 5000) << "the 9.9 s pause was waited out";
     EXPECT_TRUE(blank(QRect(0, 0, 50, 40)));
 }
 

@@ -99,8 +99,10 @@ TEST_F(ApplicationTest, WaitMessageSleepsUntilItsTimeout) {
 
 TEST_F(ApplicationTest, TerminateWakesAWaitAndSetsTheFlag) {
     EXPECT_FALSE(Application->Terminated());
-    QTimer::singleShot(50, [] { Application->Terminate(); });
+    // The clock starts before the timer is armed, so the time it shows cannot fall short of the
+    // timer's however long the thread is held up in between.
     const auto start = Clock::now();
+    QTimer::singleShot(50, [] { Application->Terminate(); });
     while (!Application->Terminated() && msSince(start) < 10000)
         Application->WaitMessage(20000);
     EXPECT_TRUE(Application->Terminated());
