@@ -67,7 +67,7 @@ struct ModalSeen {
 // seconds, and nothing is answered after timeoutMs, so a test never blocks.
 class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs = 20000);
+    explicit ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs = StuckAfterMs);
     ~ModalAnswer();
     ModalAnswer(const ModalAnswer&) = delete;
     ModalAnswer& operator=(const ModalAnswer&) = delete;
