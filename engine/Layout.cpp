@@ -72,8 +72,12 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
     separator->Next = NewNode();
     ListBuilder list(*this, separator->Next);
 
-    const int boxWidth = FRight - FLeft;
-    const int boxHeight = FBottom - FTop;
+    // In 64 bits, since the host may set any values: an empty or inverted box is 0 wide or
+    // high, which no character fits.
+    const int boxWidth =
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t{FRight} - FLeft, 0, INT32_MAX));
+    const int boxHeight =
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t{FBottom} - FTop, 0, INT32_MAX));
     int runStart = 1;
     int runLength = 0;
     int lineWidth = 0;    // the runs of this line that a tag has closed

@@ -6,6 +6,8 @@
 
 #include "platform/Gdi.h"
 
+#include <algorithm>
+
 // Where the target carries alpha or the text is antialiased, AND and OR would leave black
 // fringes and opaque holes; there the colour plane holds the text on transparent pixels, with
 // its coverage as alpha, and is drawn over the snapshot by coverage instead. The mask plane is
@@ -47,25 +49,42 @@ void TMessageOut::freePlanes() {
 }
 
 void TMessageOut::scroll(TDrawTarget& target) {
-    const int boxWidth = FRight - FLeft;
-    const int boxHeight = FBottom - FTop;
+    // In 64 bits, since the host may set any box: an empty or inverted box is 0 high.
+    const std::int64_t boxWidth =
+        std::clamp<std::int64_t>(std::int64_t{FRight} - FLeft, 0, INT32_MAX);
+    const std::int64_t boxHeight =
+        std::clamp<std::int64_t>(std::int64_t{FBottom} - FTop, 0, INT32_MAX);
     // How far the foot of the incoming line would lie below the bottom of the box.
     const int lineHeight = *lineHeight_;
-    const int shift = FLineTop + *prevLineHeight_ + lineHeight - boxHeight;
-    FLineTop = boxHeight - lineHeight;
+    const std::int64_t shift = std::int64_t{FLineTop} + *prevLineHeight_ + lineHeight - boxHeight;
+    FLineTop = static_cast<std::int32_t>(boxHeight - lineHeight);
 
-    // A line taller than the box makes the copies empty; the raster operations clip them to
-    // the planes, so nothing outside the planes is touched.
+    // The rows of the box that keep their text, cut to the planes: row r takes row r + shift.
+    // A line taller than the box leaves none; nothing outside the planes is touched.
+    const std::int64_t planeHeight = FColorPlane->Height();
+    const std::int64_t top = std::max({std::int64_t{FTop}, std::int64_t{0}, -shift});
+    const std::int64_t bottom =
+        std::min({std::int64_t{FTop} + boxHeight - shift, planeHeight, planeHeight - shift});
+    const auto move = [&](HDC plane) {
+        if (bottom > top)
+            BitBlt(plane, FLeft, static_cast<int>(top), static_cast<int>(boxWidth),
+                   static_cast<int>(bottom - top), plane, FLeft, static_cast<int>(top + shift),
+                   SRCCOPY);
+    };
+    // A strip that begins above the most negative row lies wholly above the planes.
+    const int stripTop =
+        static_cast<int>(std::max<std::int64_t>(std::int64_t{FBottom} - lineHeight, INT32_MIN));
+
     HDC color = FColorPlane->Canvas()->Handle();
-    BitBlt(color, FLeft, FTop, boxWidth, boxHeight - shift, color, FLeft, FTop + shift, SRCCOPY);
+    move(color);
     if (blendPlanes_)
-        FillTransparent(color, 0, FBottom - lineHeight, FColorPlane->Width(), lineHeight);
+        FillTransparent(color, 0, stripTop, FColorPlane->Width(), lineHeight);
     else
-        PatBlt(color, 0, FBottom - lineHeight, FColorPlane->Width(), lineHeight, BLACKNESS);
+        PatBlt(color, 0, stripTop, FColorPlane->Width(), lineHeight, BLACKNESS);
 
     HDC mask = FMaskPlane->Canvas()->Handle();
-    BitBlt(mask, FLeft, FTop, boxWidth, boxHeight - shift, mask, FLeft, FTop + shift, SRCCOPY);
-    PatBlt(mask, 0, FBottom - lineHeight, FMaskPlane->Width(), lineHeight, WHITENESS);
+    move(mask);
+    PatBlt(mask, 0, stripTop, FMaskPlane->Width(), lineHeight, WHITENESS);
 
     RestoreBackground();
     HDC image = target.Canvas()->Handle();
