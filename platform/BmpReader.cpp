@@ -1,6 +1,7 @@
 #include "BmpReader.h"
 
 #include "Bitmap.h"
+#include "BmpPixelSource.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <string>
@@ -21,6 +23,9 @@ enum Compression : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITF
 
 constexpr std::size_t FileHeaderSize = 14;
 constexpr std::uint32_t CoreHeaderSize = 12;
+// The file header, the longest information header, the masks behind a plain one and a palette
+// of 256 entries: every byte that the headers can take before the pixels.
+constexpr std::size_t MaxHeaderBytes = FileHeaderSize + 124 + 12 + 256 * 4;
 
 [[noreturn]] void fail(const AnsiString& fileName, std::string_view whatUtf8) {
     throw EInvalidGraphic(Utf8ToAnsi("ビットマップ ") + fileName + Utf8ToAnsi(whatUtf8));
@@ -116,6 +121,10 @@ Header readHeader(std::string_view f, const AnsiString& name) {
         h.width * h.height > MaxPictureArea)
         fail(name, " は大きすぎて読めません");
 
+    // The compression first: a picture that holds a JPEG or PNG stream has no bit count of
+    // its own, and the reason to give is the compression.
+    if (h.compression > BI_BITFIELDS)
+        fail(name, " の圧縮形式には対応していません");
     switch (h.bitCount) {
     case 1:
     case 4:
@@ -186,62 +195,63 @@ std::uint32_t rgbWord(unsigned r, unsigned g, unsigned b) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-void decodeRows(std::string_view f, const Header& h, const std::vector<std::uint32_t>& palette,
-                QImage& image, const AnsiString& name) {
-    const std::int64_t stride = ((h.width * h.bitCount + 31) / 32) * 4;
-    if (h.pixelOffset < h.paletteOffset)
-        fail(name, " の画素データの位置が正しくありません");
-    if (h.pixelOffset > f.size() ||
-        stride * h.height > static_cast<std::int64_t>(f.size() - h.pixelOffset))
-        fail(name, " の画素データが足りません");
-    for (std::int64_t row = 0; row < h.height; ++row) {
-        const std::size_t src = h.pixelOffset + static_cast<std::size_t>(row * stride);
-        const auto* in = reinterpret_cast<const unsigned char*>(f.data() + src);
-        const int y = static_cast<int>(h.topDown ? row : h.height - 1 - row);
-        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (std::int64_t x = 0; x < h.width; ++x) {
-            switch (h.bitCount) {
-            case 1:
-                out[x] = palette[(in[x / 8] >> (7 - x % 8)) & 1];
-                break;
-            case 4:
-                out[x] = palette[(in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F];
-                break;
-            case 8:
-                out[x] = palette[in[x]];
-                break;
-            case 24:
-                out[x] = rgbWord(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-                break;
-            default: {
-                const std::uint32_t p =
-                    h.bitCount == 16 ? static_cast<std::uint32_t>(in[2 * x] | (in[2 * x + 1] << 8))
-                                     : static_cast<std::uint32_t>(in[4 * x] | (in[4 * x + 1] << 8) |
-                                                                  (in[4 * x + 2] << 16)) |
-                                           (static_cast<std::uint32_t>(in[4 * x + 3]) << 24);
-                out[x] = rgbWord(h.red.of(p), h.green.of(p), h.blue.of(p));
-            }
-            }
+void decodeRow(const unsigned char* in, const Header& h, const std::vector<std::uint32_t>& palette,
+               std::uint32_t* out) {
+    for (std::int64_t x = 0; x < h.width; ++x) {
+        switch (h.bitCount) {
+        case 1:
+            out[x] = palette[(in[x / 8] >> (7 - x % 8)) & 1];
+            break;
+        case 4:
+            out[x] = palette[(in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F];
+            break;
+        case 8:
+            out[x] = palette[in[x]];
+            break;
+        case 24:
+            out[x] = rgbWord(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+            break;
+        default: {
+            const std::uint32_t p =
+                h.bitCount == 16 ? static_cast<std::uint32_t>(in[2 * x] | (in[2 * x + 1] << 8))
+                                 : static_cast<std::uint32_t>(in[4 * x] | (in[4 * x + 1] << 8) |
+                                                              (in[4 * x + 2] << 16)) |
+                                       (static_cast<std::uint32_t>(in[4 * x + 3]) << 24);
+            out[x] = rgbWord(h.red.of(p), h.green.of(p), h.blue.of(p));
         }
+        }
+    }
+}
+
+std::int64_t rowBytes(const Header& h) {
+    return ((h.width * h.bitCount + 31) / 32) * 4;
+}
+
+void decodeRows(PixelSource& source, const Header& h, const std::vector<std::uint32_t>& palette,
+                QImage& image, const AnsiString& name) {
+    const std::size_t stride = static_cast<std::size_t>(rowBytes(h));
+    for (std::int64_t row = 0; row < h.height; ++row) {
+        const unsigned char* in = source.take(stride);
+        if (!in)
+            fail(name, " の画素データが足りません");
+        const int y = static_cast<int>(h.topDown ? row : h.height - 1 - row);
+        decodeRow(in, h, palette, reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
     }
 }
 
 // Run-length coded 8- and 4-bit pictures, bottom-up. Pixels the code skips stay black. Any
 // code that would write outside the picture or that ends before its end-of-picture mark is a
 // broken file.
-void decodeRle(std::string_view f, const Header& h, const std::vector<std::uint32_t>& palette,
+void decodeRle(PixelSource& source, const Header& h, const std::vector<std::uint32_t>& palette,
                QImage& image, const AnsiString& name) {
-    if (h.pixelOffset < h.paletteOffset)
-        fail(name, " の画素データの位置が正しくありません");
-    if (h.pixelOffset >= f.size())
-        fail(name, " の画素データが足りません");
-    std::size_t end = f.size();
-    if (h.imageSize != 0 && h.imageSize < end - h.pixelOffset)
-        end = h.pixelOffset + h.imageSize;
-    const auto* data = reinterpret_cast<const unsigned char*>(f.data());
-    std::size_t at = h.pixelOffset;
     const bool four = h.compression == BI_RLE4;
     image.fill(0xFF000000u);
+    const auto take = [&](std::size_t n) {
+        const unsigned char* p = source.take(n);
+        if (!p)
+            fail(name, " の圧縮データが途中で切れています");
+        return p;
+    };
 
     std::int64_t x = 0, y = 0; // y counts rows from the bottom
     const auto put = [&](unsigned index) {
@@ -252,10 +262,8 @@ void decodeRle(std::string_view f, const Header& h, const std::vector<std::uint3
         ++x;
     };
     for (;;) {
-        if (end - at < 2)
-            fail(name, " の圧縮データが途中で切れています");
-        const unsigned count = data[at], value = data[at + 1];
-        at += 2;
+        const unsigned char* code = take(2);
+        const unsigned count = code[0], value = code[1];
         if (count > 0) {
             for (unsigned i = 0; i < count; ++i)
                 put(four ? ((i % 2 == 0) ? value >> 4 : value & 0x0F) : value);
@@ -267,43 +275,50 @@ void decodeRle(std::string_view f, const Header& h, const std::vector<std::uint3
         } else if (value == 1) {
             return;
         } else if (value == 2) {
-            if (end - at < 2)
-                fail(name, " の圧縮データが途中で切れています");
-            x += data[at];
-            y += data[at + 1];
-            at += 2;
+            const unsigned char* delta = take(2);
+            x += delta[0];
+            y += delta[1];
             if (x > h.width || y > h.height)
                 fail(name, " の圧縮データが壊れています");
         } else {
             const std::size_t bytes = four ? (value + 1) / 2 : value;
-            const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-            if (end - at < padded)
-                fail(name, " の圧縮データが途中で切れています");
+            const unsigned char* data = take((bytes + 1) & ~std::size_t{1});
             for (unsigned i = 0; i < value; ++i) {
-                const unsigned b = data[at + (four ? i / 2 : i)];
+                const unsigned b = data[four ? i / 2 : i];
                 put(four ? ((i % 2 == 0) ? b >> 4 : b & 0x0F) : b);
             }
-            at += padded;
         }
     }
 }
 
-} // namespace
-
-QImage DecodeBmp(std::string_view file, const AnsiString& fileName) {
-    const Header h = readHeader(file, fileName);
-    const std::vector<std::uint32_t> palette = readPalette(file, h, fileName);
+// The picture whose headers are h and whose pixels source holds from its start. The pixels'
+// size is checked against what the source holds before the picture is allocated, and no more
+// bytes are taken than the pixels need.
+QImage decodePixels(const Header& h, const std::vector<std::uint32_t>& palette, PixelSource& source,
+                    const AnsiString& name) {
+    if (h.pixelOffset < h.paletteOffset)
+        fail(name, " の画素データの位置が正しくありません");
+    const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    if (rle) {
+        if (source.left() == 0)
+            fail(name, " の画素データが足りません");
+        if (h.imageSize != 0)
+            source.limit(h.imageSize);
+    } else {
+        const std::uint64_t need = static_cast<std::uint64_t>(rowBytes(h) * h.height);
+        if (need > source.left())
+            fail(name, " の画素データが足りません");
+        source.limit(need);
+    }
     QImage image(static_cast<int>(h.width), static_cast<int>(h.height), QImage::Format_RGB32);
     if (image.isNull())
         throw std::bad_alloc();
-    if (h.compression == BI_RLE8 || h.compression == BI_RLE4)
-        decodeRle(file, h, palette, image, fileName);
+    if (rle)
+        decodeRle(source, h, palette, image, name);
     else
-        decodeRows(file, h, palette, image, fileName);
+        decodeRows(source, h, palette, image, name);
     return image;
 }
-
-namespace {
 
 // Closes the descriptor on every way out.
 struct FileDescriptor {
@@ -314,37 +329,58 @@ struct FileDescriptor {
     }
 };
 
+// Reads up to n bytes at offset; fewer only at the end of the file. Returns false when a read
+// fails.
+bool readAt(int fd, std::uint64_t offset, std::string& into, std::size_t n) {
+    into.resize(n);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got =
+            ::pread(fd, into.data() + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    into.resize(done);
+    return true;
+}
+
 } // namespace
 
+QImage DecodeBmp(std::string_view file, const AnsiString& fileName) {
+    const Header h = readHeader(file, fileName);
+    const std::vector<std::uint32_t> palette = readPalette(file, h, fileName);
+    PixelSource pixels(h.pixelOffset <= file.size() ? file.substr(h.pixelOffset)
+                                                    : std::string_view());
+    return decodePixels(h, palette, pixels, fileName);
+}
+
 QImage ReadBmpFile(const AnsiString& fileName) {
-    const auto cannotOpen = [&fileName] {
-        return EFOpenError(Utf8ToAnsi("ﾌｧｲﾙ ") + fileName + Utf8ToAnsi(" は開けません"));
-    };
     const std::string path = AnsiToUtf8(fileName);
     // Non-blocking, so that a named pipe in the picture's place cannot hang the program; it is
     // refused below as no regular file.
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0)
-        throw cannotOpen();
+        throw CannotOpenFile(fileName);
     struct stat st {};
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw cannotOpen();
+        throw CannotOpenFile(fileName);
     if (st.st_size > MaxBitmapFileBytes)
         throw EInvalidGraphic(Utf8ToAnsi("ビットマップ ") + fileName +
                               Utf8ToAnsi(" はファイルが大きすぎて読めません"));
 
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw cannotOpen();
-        if (n == 0)
-            break; // the file shrank while it was read; decoding judges what is there
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return DecodeBmp(bytes, fileName);
+    // The headers and the palette first, all judged before a pixel is read.
+    std::string headers;
+    if (!readAt(file.fd, 0, headers, MaxHeaderBytes))
+        throw CannotOpenFile(fileName);
+    const Header h = readHeader(headers, fileName);
+    const std::vector<std::uint32_t> palette = readPalette(headers, h, fileName);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    PixelSource pixels(file.fd, h.pixelOffset, size > h.pixelOffset ? size - h.pixelOffset : 0,
+                       fileName);
+    return decodePixels(h, palette, pixels, fileName);
 }

@@ -16,7 +16,9 @@ constexpr long long MaxBitmapFileBytes = 256LL * 1024 * 1024;
 // picture's dimensions against MaxPictureSide and MaxPictureArea before pixels are allocated.
 QImage DecodeBmp(std::string_view file, const AnsiString& fileName);
 
-// Reads and decodes the file fileName (Shift-JIS; the file system's names are UTF-8). Throws
-// EFOpenError when it cannot be opened as a regular file, EInvalidGraphic when it is too large
-// or is no bitmap.
+// Reads and decodes the file fileName (Shift-JIS; the file system's names are UTF-8). The
+// headers are read and checked first, and then only the bytes that the pixels need, a piece
+// at a time: a refused file costs a read of its headers, and a picture no more memory than its
+// pixels. Throws EFOpenError when it cannot be opened as a regular file or a read fails,
+// EInvalidGraphic when it is too large or is no bitmap.
 QImage ReadBmpFile(const AnsiString& fileName);
