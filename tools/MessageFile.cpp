@@ -1,59 +1,42 @@
 #include "tools/MessageFile.h"
 
 #include "app/MessageLines.h"
-#include "platform/QtText.h"
+#include "platform/SysUtils.h"
 #include "tools/Renderer.h"
 
-#include <QString>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <vector>
-
-bool isValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        unsigned cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            cp = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            cp = b & 0x0Fu;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            cp = b & 0x07u;
-        } else {
-            return false; // a continuation byte out of place, C0/C1, or F5 and above
-        }
-        if (n - i <= static_cast<std::size_t>(extra))
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0u) != 0x80u)
-                return false;
-            cp = (cp << 6) | (c & 0x3Fu);
-        }
-        // Each length has a least code point; anything below it is an overlong form.
-        static constexpr unsigned least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Where the first byte that is not well-formed UTF-8 begins, or npos.
+std::size_t firstMalformedUtf8(std::string_view bytes) {
+    std::size_t at = 0;
+    char32_t cp = 0;
+    while (at < bytes.size())
+        if (!DecodeUtf8At(bytes, at, cp))
+            return at;
+    return std::string_view::npos;
+}
+
+// "line 3, column 5" of the byte at offset, counting the characters of valid UTF-8 before it.
+std::string lineAndColumn(std::string_view bytes, std::size_t offset) {
+    int line = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\n') {
+            ++line;
+            column = 1;
+        } else if ((b & 0xC0u) != 0x80u) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 // The lines of text, split at LF with a CR before it dropped; a final line break adds no line.
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -72,39 +55,93 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
+// Closes the descriptor on every way out; standard input is left open.
+struct InputFile {
+    int fd;
+    bool owned;
+    ~InputFile() {
+        if (owned && fd >= 0)
+            ::close(fd);
+    }
+};
+
+UsageError tooLarge(const std::string& name) {
+    return UsageError("message file '" + name + "' is larger than " +
+                      std::to_string(MaxMessageFileBytes / (1024 * 1024)) + " MiB (" +
+                      std::to_string(MaxMessageFileBytes) + " bytes), the most that is read");
+}
+
+std::string readAtMost(int fd, const std::string& name) {
+    std::string bytes;
+    std::vector<char> piece(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw RenderError("cannot read message file '" + name + "': " + std::strerror(errno));
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + static_cast<std::size_t>(n) > MaxMessageFileBytes)
+            throw tooLarge(name);
+        bytes.append(piece.data(), static_cast<std::size_t>(n));
+    }
+}
+
 } // namespace
 
-AnsiString messageFromBytes(std::string_view bytes) {
+bool isValidUtf8(std::string_view bytes) {
+    return firstMalformedUtf8(bytes) == std::string_view::npos;
+}
+
+DecodedMessage decodeMessage(std::string_view bytes, MessageEncoding encoding,
+                             const std::string& name) {
+    DecodedMessage message;
+    const std::size_t malformed = firstMalformedUtf8(bytes);
+    if (encoding == MessageEncoding::Auto)
+        encoding =
+            malformed == std::string_view::npos ? MessageEncoding::Utf8 : MessageEncoding::ShiftJis;
+    message.readAs = encoding;
+    if (encoding == MessageEncoding::Utf8) {
+        if (malformed != std::string_view::npos)
+            throw RenderError("message file '" + name + "' is not UTF-8 at " +
+                              lineAndColumn(bytes, malformed));
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+            bytes.remove_prefix(3);
+        message.unheld = FindUnheldCharacters(bytes);
+    }
     // Lines are split on the raw bytes in either encoding: a line break never occurs inside a
     // UTF-8 sequence, and Shift-JIS trail bytes start at 0x40, above CR and LF.
-    const bool utf8 = isValidUtf8(bytes);
-    if (utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
     std::vector<AnsiString> lines;
     for (std::string_view line : splitLines(bytes)) {
-        if (utf8)
-            lines.push_back(
-                QStringToAnsi(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))));
+        if (encoding == MessageEncoding::Utf8)
+            lines.push_back(Utf8ToAnsi(line));
         else
             lines.emplace_back(line);
     }
-    return JoinMessageLines(lines);
+    message.text = JoinMessageLines(lines);
+    return message;
 }
 
-AnsiString readMessageFile(const std::string& path) {
-    if (path == "-") {
-        std::string bytes((std::istreambuf_iterator<char>(std::cin)),
-                          std::istreambuf_iterator<char>());
-        return messageFromBytes(bytes);
+std::string messageFileName(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
+DecodedMessage readMessageFile(const std::string& path, MessageEncoding encoding) {
+    const std::string name = messageFileName(path);
+    const bool standardInput = path == "-";
+    InputFile in{standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC),
+                 !standardInput};
+    if (in.fd < 0)
+        throw RenderError("cannot read message file '" + name + "': " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(in.fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            throw RenderError("cannot read message file '" + name + "': it is a directory");
+        // A file that says it is too large is refused without reading it; anything else,
+        // a pipe or a device, is read up to the limit.
+        if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > MaxMessageFileBytes)
+            throw tooLarge(name);
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw RenderError("cannot read message file '" + path + "': it is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw RenderError("cannot read message file '" + path + "': " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw RenderError("cannot read message file '" + path + "': read error");
-    return messageFromBytes(bytes);
+    return decodeMessage(readAtMost(in.fd, name), encoding, name);
 }

@@ -54,7 +54,35 @@ std::string setBox(RenderOptions& o, const std::string& v) {
     std::vector<int> n;
     if (!parseInts(v, ',', 4, n))
         return "box must be four integers LEFT,TOP,RIGHT,BOTTOM, not '" + v + "'";
+    if (n[0] > n[2] || n[1] > n[3])
+        return "box must have LEFT <= RIGHT and TOP <= BOTTOM, not '" + v + "'";
     o.box = TextBox{n[0], n[1], n[2], n[3]};
+    return {};
+}
+
+std::string setEncoding(RenderOptions& o, const std::string& v) {
+    static const std::map<std::string, MessageEncoding> names = {
+        {"auto", MessageEncoding::Auto},
+        {"shift-jis", MessageEncoding::ShiftJis},
+        {"utf-8", MessageEncoding::Utf8},
+    };
+    const auto name = names.find(v);
+    if (name == names.end())
+        return "encoding must be shift-jis, utf-8 or auto, not '" + v + "'";
+    o.encoding = name->second;
+    return {};
+}
+
+// The prefix is the start of each picture's name inside the output folder, never a way out of
+// it.
+std::string setPrefix(RenderOptions& o, const std::string& v) {
+    if (v.empty())
+        return "prefix must not be empty";
+    if (v.find_first_of("/\\") != std::string::npos || v == "." || v == "..")
+        return "prefix must be a part of a file name, without '/' or '\\' and not '.' or '..', "
+               "not '" +
+               v + "'";
+    o.prefix = v;
     return {};
 }
 
@@ -108,7 +136,8 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
-        {"--prefix", {true, text(&RenderOptions::prefix, "prefix")}},
+        {"--prefix", {true, setPrefix}},
+        {"--encoding", {true, setEncoding}},
         {"--quiet", {false, flag(&RenderOptions::quiet, true)}},
         {"--verbose", {false, flag(&RenderOptions::verbose, true)}},
     };
@@ -175,19 +204,25 @@ std::string usageText() {
     return R"(Usage: msgrender [OPTION]... MESSAGE-FILE
 
 Plays a tagged message headless, the way the test program shows it, and writes the image as a
-PNG at every key wait and at the end: OUT/out-0001.png, out-0002.png, ... Timed waits pass at
-once, as if the mouse button were held on the image; every key wait is answered right after its
-picture is written. With --last-key-wait the final key wait is the end of the message, so no
-further picture follows it.
+PNG at every key wait and at the end: OUT/out-0001.png, out-0002.png, ... (more digits when
+there are more than 9999 pictures, so that the names always sort in order). Timed waits pass
+at once, as if the mouse button were held on the image; every key wait is answered right after
+its picture is written. With --last-key-wait the final key wait is the end of the message, so
+no further picture follows it.
 
 The file's lines are joined with '#' like the lines of the test program's memo (an empty line
-stands for one space, a line break at the very end adds nothing). It is read as UTF-8 when it is
-valid UTF-8 and as Shift-JIS otherwise. A MESSAGE-FILE of - reads standard input.
+stands for one space, a line break at the very end adds nothing). A MESSAGE-FILE of - reads
+standard input. At most 16 MiB is read; a larger file or an endless input is refused.
 
 Options:
   -e, --effect N          0 EFF_NONE, 1 EFF_KEYWAIT, 2 EFF_LINE_KEYWAIT, 3 EFF_LINE_SCROLL,
                           4 EFF_CHAR_KEYWAIT (default), 5 EFF_CHAR_SCROLL
-  -b, --box L,T,R,B       the text box in image pixels (default: the whole image)
+      --encoding E        how the file is written: shift-jis, utf-8, or auto (default), which
+                          guesses: UTF-8 when the bytes are valid UTF-8, Shift-JIS otherwise.
+                          The guess can be wrong (Shift-JIS half-width kana is often valid
+                          UTF-8); say the encoding when it is known.
+  -b, --box L,T,R,B       the text box in image pixels, inside the image (default: the whole
+                          image)
       --enter-key-wait    a '#' line break also waits for a key
       --last-key-wait     wait for a key after the whole message
       --no-cursor         no key-wait cursor in the pictures (default: the cursor is shown)
@@ -197,13 +232,20 @@ Options:
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217)
   -o, --out DIR           where the pictures go (default: the current folder); made if missing
-      --prefix TEXT       the pictures' name before the number (default: out-)
+      --prefix TEXT       the pictures' name before the number (default: out-); a part of a
+                          file name, so no '/' or '\'
   -q, --quiet             do not list the pictures written
   -v, --verbose           also show Qt's own warnings (hidden by default)
   -h, --help              show this help and exit
 
-Exit status: 0 when the message was played to its end, 1 when it could not be (a message file
-or picture that cannot be read, a colour tag that names no colour, a picture that cannot be
-written), 2 for a wrong command line. Errors are one line on standard error.
+The message is played in Shift-JIS. A character of a UTF-8 file that Shift-JIS cannot hold is
+drawn as '?' and named on standard error with its line and column (FILE:LINE:COLUMN, 1-based,
+counted in characters).
+
+Exit status: 0 when the message was played to its end; 3 when it was played to its end but
+characters that Shift-JIS cannot hold were drawn as '?'; 1 when it could not be played (a
+message file or picture that cannot be read, a colour tag that names no colour, a picture that
+cannot be written); 2 for a wrong command line or a refused input (a box that does not lie
+inside the image, a message file larger than 16 MiB). Errors are one line on standard error.
 )";
 }

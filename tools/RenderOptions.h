@@ -2,6 +2,7 @@
 // The command line of msgrender: what to play, how, over what, and where the pictures go.
 #include "engine/MsgView3.h"
 #include "platform/Colors.h"
+#include "tools/MessageFile.h"
 
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ struct ImageSize {
 
 struct RenderOptions {
     std::string messageFile;
+    MessageEncoding encoding = MessageEncoding::Auto;
     std::int32_t effect = EFF_CHAR_KEYWAIT; // what the test program starts with
-    std::optional<TextBox> box;             // absent: the whole image
+    std::optional<TextBox> box;             // absent: the whole image; never inverted
     bool enterKeyWait = false;
     bool lastKeyWait = false;
     // Whether the key-wait cursor is shown; the pictures then catch it in its shown phase.
@@ -34,9 +36,9 @@ struct RenderOptions {
     // The image control's size. Absent: the picture's size, or 409 x 217 without a picture.
     std::optional<ImageSize> size;
     std::string outDir = ".";
-    std::string prefix = "out-";
-    bool quiet = false;   // do not list the pictures on standard output
-    bool verbose = false; // let Qt's own warnings through to standard error
+    std::string prefix = "out-"; // a part of a file name: no path separator, not "." or ".."
+    bool quiet = false;          // do not list the pictures on standard output
+    bool verbose = false;        // let Qt's own warnings through to standard error
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -4,7 +4,7 @@
 #include "platform/Image.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
-#include "tools/MessageFile.h"
+#include "tools/PictureWriter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -19,39 +19,6 @@ namespace {
 std::string utf8(const AnsiString& shiftJis) {
     return AnsiToQString(shiftJis).toStdString();
 }
-
-// Writes numbered pictures of the image into one folder.
-class PictureWriter {
-public:
-    PictureWriter(TImage& image, const RenderOptions& options)
-        : image_(image), folder_(QString::fromStdString(options.outDir)),
-          prefix_(QString::fromStdString(options.prefix)) {}
-
-    // Returns false, keeping the reason, when the file cannot be written.
-    bool write() {
-        const QString name =
-            QStringLiteral("%1%2.png").arg(prefix_).arg(count_ + 1, 4, 10, QLatin1Char('0'));
-        const QString path = folder_.filePath(name);
-        if (!image_.Picture()->Bitmap()->Image().save(path, "PNG")) {
-            error_ = "cannot write picture '" + path.toStdString() + "'";
-            return false;
-        }
-        ++count_;
-        written_.push_back(path.toStdString());
-        return true;
-    }
-
-    const std::string& error() const { return error_; }
-    std::vector<std::string> written() const { return written_; }
-
-private:
-    TImage& image_;
-    QDir folder_;
-    QString prefix_;
-    int count_ = 0;
-    std::vector<std::string> written_;
-    std::string error_;
-};
 
 // Answers the engine's key waits from outside it. The engine dispatches events while it waits
 // for a key, and every dispatch passes through the event dispatcher, which announces it with
@@ -117,6 +84,16 @@ void prepareImage(TImage& image, const RenderOptions& options) {
     canvas->Font->Color = clBlack;
 }
 
+// The image's pixels are all that the engine draws on, so the box must lie inside them; an
+// empty box is a box too.
+void checkBox(const TextBox& box, const TImage& image) {
+    if (box.left < 0 || box.top < 0 || box.right > image.Width() || box.bottom > image.Height())
+        throw UsageError("box " + std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+                         std::to_string(box.right) + "," + std::to_string(box.bottom) +
+                         " does not lie inside the " + std::to_string(image.Width()) + "x" +
+                         std::to_string(image.Height()) + " image");
+}
+
 void configureEngine(TMessageOut& engine, TImage& image, const RenderOptions& options) {
     engine.FImage = &image;
     const TextBox box = options.box.value_or(TextBox{0, 0, image.Width(), image.Height()});
@@ -138,15 +115,17 @@ void configureEngine(TMessageOut& engine, TImage& image, const RenderOptions& op
 } // namespace
 
 RenderResult renderMessage(const AnsiString& message, const RenderOptions& options) {
-    if (!QDir().mkpath(QString::fromStdString(options.outDir)))
-        throw RenderError("cannot make output folder '" + options.outDir + "'");
-
     TImage image;
     prepareImage(image, options);
+    if (options.box)
+        checkBox(*options.box, image);
     TMessageOut engine;
     configureEngine(engine, image, options);
 
-    PictureWriter writer(image, options);
+    // Only once everything has been judged: a refused request leaves no folder behind.
+    if (!QDir().mkpath(QString::fromStdString(options.outDir)))
+        throw RenderError("cannot make output folder '" + options.outDir + "'");
+    PictureWriter writer(image, options.outDir, options.prefix);
     int keyWaits = 0;
     bool writeFailed = false;
     {
@@ -166,8 +145,4 @@ RenderResult renderMessage(const AnsiString& message, const RenderOptions& optio
     if (writeFailed)
         throw RenderError(writer.error());
     return {writer.written()};
-}
-
-RenderResult renderFile(const RenderOptions& options) {
-    return renderMessage(readMessageFile(options.messageFile), options);
 }

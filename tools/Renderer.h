@@ -19,15 +19,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A request refused before anything is played, as a wrong command line is: a text box that
+// does not lie inside the image, a message file beyond its size limit.
+class UsageError : public RenderError {
+public:
+    using RenderError::RenderError;
+};
+
 struct RenderResult {
     std::vector<std::string> pictures; // the PNG files written, in order
 };
 
 // Plays message with options (options.messageFile is not read). Needs a QApplication. Throws
+// UsageError, before anything is written, when the text box does not lie inside the image, and
 // RenderError when the picture cannot be loaded, the output folder cannot be made, a picture
 // cannot be written, or the engine raises an error (a colour tag that names no colour).
 RenderResult renderMessage(const AnsiString& message, const RenderOptions& options);
-
-// Reads options.messageFile and plays it; throws RenderError as above and when the file cannot
-// be read.
-RenderResult renderFile(const RenderOptions& options);

@@ -1,18 +1,44 @@
 // msgrender: plays a message file headless and writes a PNG at every stop. See --help.
+#include "tools/MessageFile.h"
 #include "tools/RenderOptions.h"
 #include "tools/Renderer.h"
 
 #include <QApplication>
+#include <QChar>
+#include <QString>
 #include <cstdio>
 #include <exception>
 
 namespace {
+
+// The exit status of a message that was played to its end with characters drawn as '?'.
+constexpr int ExitCharactersReplaced = 3;
 
 // Qt's warnings are about the machine (no runtime folder, no session bus), not the message; they
 // would break the promise of one line per error. Critical and fatal messages still come through.
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "msgrender: Qt: %s\n", text.toLocal8Bit().constData());
+}
+
+// One line per character that became '?', where a compiler would put it. The character itself
+// is shown only when it is printable, so that no line is broken or hidden by it.
+void reportUnheld(const DecodedMessage& message, const RenderOptions& options) {
+    const std::string name = messageFileName(options.messageFile);
+    for (const UnheldCharacter& c : message.unheld) {
+        const std::string shown =
+            QChar::isPrint(c.codePoint)
+                ? "'" + QString::fromUcs4(&c.codePoint, 1).toStdString() + "' "
+                : std::string();
+        std::fprintf(stderr, "msgrender: %s:%d:%d: %s(%s) has no Shift-JIS form; drawn as '?'\n",
+                     name.c_str(), c.line, c.column, shown.c_str(),
+                     CodePointName(c.codePoint).c_str());
+    }
+    if (!message.unheld.empty() && options.encoding == MessageEncoding::Auto)
+        std::fprintf(stderr,
+                     "msgrender: %s was read as UTF-8, which is a guess; --encoding shift-jis "
+                     "reads it as Shift-JIS\n",
+                     name.c_str());
 }
 
 } // namespace
@@ -41,10 +67,16 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
 
     try {
-        const RenderResult result = renderFile(options);
+        const DecodedMessage message = readMessageFile(options.messageFile, options.encoding);
+        reportUnheld(message, options);
+        const RenderResult result = renderMessage(message.text, options);
         if (!options.quiet)
             for (const std::string& picture : result.pictures)
                 std::printf("%s\n", picture.c_str());
+        return message.unheld.empty() ? 0 : ExitCharactersReplaced;
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "msgrender: %s\n", e.what());
+        return 2;
     } catch (const RenderError& e) {
         std::fprintf(stderr, "msgrender: %s\n", e.what());
         return 1;
@@ -52,5 +84,4 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "msgrender: unexpected failure: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

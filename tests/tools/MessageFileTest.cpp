@@ -58,7 +58,8 @@ TEST(MessageFile, JoinsLinesLikeTheMemo) {
         {"Shift-JIS kept as it is", "\x82\xA0\r\n\x81\xA5", "\x82\xA0#\x81\xA5"},
     };
     for (const JoinCase& c : cases)
-        EXPECT_EQ(messageFromBytes(c.bytes).str(), c.message) << c.name;
+        EXPECT_EQ(decodeMessage(c.bytes, MessageEncoding::Auto, "m.txt").text.str(), c.message)
+            << c.name;
 }
 
 TEST(MessageFile, MissingFileNamesTheFile) {
@@ -79,7 +80,7 @@ TEST(MessageFile, DirectoryIsRefused) {
 }
 
 TEST(MessageFile, ReadsTheSample) {
-    const AnsiString message = readMessageFile(MSGRENDER_SAMPLE);
+    const AnsiString message = readMessageFile(MSGRENDER_SAMPLE).text;
     // Six lines joined by five '#'; the fourth is a single space.
     int hashes = 0;
     for (char c : message.str())

@@ -169,7 +169,7 @@ TEST_F(RendererTest, SizeOption) {
 }
 
 TEST_F(RendererTest, SamplePlaysInEveryEffect) {
-    const AnsiString sample = readMessageFile(MSGRENDER_SAMPLE);
+    const AnsiString sample = readMessageFile(MSGRENDER_SAMPLE).text;
     for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect) {
         RenderOptions o = options();
         o.effect = effect;
