@@ -1,11 +1,18 @@
 #include "MessageLines.h"
 
+void MessageLineJoiner::add(const AnsiString& line) {
+    if (!first_)
+        text_ += "#";
+    first_ = false;
+    if (line.IsEmpty())
+        text_ += " ";
+    else
+        text_ += line;
+}
+
 AnsiString JoinMessageLines(const std::vector<AnsiString>& lines) {
-    AnsiString text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        text += lines[i].IsEmpty() ? AnsiString(" ") : lines[i];
-        if (i + 1 < lines.size())
-            text += "#";
-    }
-    return text;
+    MessageLineJoiner joiner;
+    for (const AnsiString& line : lines)
+        joiner.add(line);
+    return joiner.text();
 }

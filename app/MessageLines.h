@@ -5,6 +5,18 @@
 
 #include <vector>
 
-// "#" between two lines and none after the last, and a single space standing in for the
-// content of an empty line. No lines give the empty text.
+// Builds the message line by line: "#" between two lines and none after the last, and a single
+// space standing in for the content of an empty line. No lines give the empty text. Holds only
+// the message, so a file of many lines costs no more than its text.
+class MessageLineJoiner {
+public:
+    void add(const AnsiString& line);
+    const AnsiString& text() const { return text_; }
+
+private:
+    AnsiString text_;
+    bool first_ = true;
+};
+
+// The lines joined by MessageLineJoiner's rule.
 AnsiString JoinMessageLines(const std::vector<AnsiString>& lines);

@@ -6,6 +6,7 @@
 #include "MessageText.h"
 #include "SampleMessage.h"
 #include "ScopeExit.h"
+#include "UnheldCharacterWarning.h"
 #include "frmFont.h"
 #include "ui_msg3main.h"
 
@@ -223,6 +224,7 @@ void TForm1::spdbtnMessageOutClick(TObject* /*Sender*/) {
     // no need to switch word wrap off while they are read. The text is a copy: editing the
     // memo during the run does not change the message being shown.
     const AnsiString text = BuildMessageText(MemoLines(memText->toPlainText()));
+    WarnOfUnheldCharacters(MemoLines(memText->toPlainText()));
 
     spdbtnMessageOut->setEnabled(false);
     // Also when Execute throws (a colour tag that names no colour): the engine is idle again

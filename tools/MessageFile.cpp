@@ -38,9 +38,9 @@ std::string lineAndColumn(std::string_view bytes, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The lines of text, split at LF with a CR before it dropped; a final line break adds no line.
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Hands each line of text to take, split at LF with a CR before it dropped; a final line break
+// adds no line.
+template <typename Take> void forEachLine(std::string_view text, Take take) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -49,10 +49,9 @@ std::vector<std::string_view> splitLines(std::string_view text) {
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(line);
+        take(line);
         start = end + 1;
     }
-    return lines;
 }
 
 // Closes the descriptor on every way out; standard input is left open.
@@ -112,14 +111,11 @@ DecodedMessage decodeMessage(std::string_view bytes, MessageEncoding encoding,
     }
     // Lines are split on the raw bytes in either encoding: a line break never occurs inside a
     // UTF-8 sequence, and Shift-JIS trail bytes start at 0x40, above CR and LF.
-    std::vector<AnsiString> lines;
-    for (std::string_view line : splitLines(bytes)) {
-        if (encoding == MessageEncoding::Utf8)
-            lines.push_back(Utf8ToAnsi(line));
-        else
-            lines.emplace_back(line);
-    }
-    message.text = JoinMessageLines(lines);
+    MessageLineJoiner joiner;
+    forEachLine(bytes, [&](std::string_view line) {
+        joiner.add(encoding == MessageEncoding::Utf8 ? Utf8ToAnsi(line) : AnsiString(line));
+    });
+    message.text = joiner.text();
     return message;
 }
 

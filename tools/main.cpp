@@ -21,13 +21,34 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
         std::fprintf(stderr, "msgrender: Qt: %s\n", text.toLocal8Bit().constData());
 }
 
-// One line per character that became '?', where a compiler would put it. The character itself
-// is shown only when it is printable, so that no line is broken or hidden by it.
+// Whether a character shows as itself between quotes: a letter, number, punctuation or symbol.
+// Separators, controls and marks would break the line, vanish or merge with the quote.
+bool showsByItself(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// One line per character that became '?', where a compiler would put it; the character itself
+// too when it shows by itself.
 void reportUnheld(const DecodedMessage& message, const RenderOptions& options) {
     const std::string name = messageFileName(options.messageFile);
     for (const UnheldCharacter& c : message.unheld) {
         const std::string shown =
-            QChar::isPrint(c.codePoint)
+            showsByItself(c.codePoint)
                 ? "'" + QString::fromUcs4(&c.codePoint, 1).toStdString() + "' "
                 : std::string();
         std::fprintf(stderr, "msgrender: %s:%d:%d: %s(%s) has no Shift-JIS form; drawn as '?'\n",

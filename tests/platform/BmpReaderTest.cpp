@@ -3,6 +3,7 @@
 #include "platform/BmpReader.h"
 #include "platform/Bitmap.h"
 #include "platform/SysUtils.h"
+#include "support/BytesRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -449,6 +450,105 @@ TEST_F(BmpReaderTest, FilesThatCannotBeOpened) {
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message.str(), "\xCC\xA7\xB2\xD9 back.bmp \x82\xCD\x8A\x4A\x82\xAF\x82\xDC"
                                    "\x82\xB9\x82\xF1");
+    }
+}
+
+struct ReasonCase {
+    const char* name;
+    Bytes bytes;
+    const char* reason; // what follows the file's name
+};
+
+TEST_F(BmpReaderTest, RefusalsSayWhy) {
+    const ReasonCase cases[] = {
+        // A bitmap that holds a PNG or JPEG stream has no bit count of its own.
+        {"PNG inside", withDepth(0, 5), " の圧縮形式には対応していません"},
+        {"JPEG inside", withDepth(0, 4), " の圧縮形式には対応していません"},
+        {"JPEG on 24 bits", withDepth(24, 4), " の圧縮形式には対応していません"},
+        {"alpha bit fields", withDepth(32, 6), " の圧縮形式には対応していません"},
+        {"RLE8 on 24 bits", withDepth(24, 1), " の圧縮形式には対応していません"},
+        {"depth 0 uncompressed", withDepth(0), " の色の深さには対応していません"},
+        {"depth 7", withDepth(7), " の色の深さには対応していません"},
+        {"depth 7 with bit fields", withDepth(7, 3), " の色の深さには対応していません"},
+    };
+    for (const ReasonCase& c : cases) {
+        const AnsiString name = write("why.bmp", c.bytes);
+        TBitmap b;
+        try {
+            b.LoadFromFile(name);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message, Utf8ToAnsi("ビットマップ ") + name + Utf8ToAnsi(c.reason))
+                << c.name << ": " << AnsiToUtf8(e.Message);
+        }
+    }
+}
+
+struct ReadCase {
+    const char* name;
+    std::function<void(QFile&)> fill; // writes the file
+    bool loads;
+    long long mostRead; // bytes
+};
+
+// The headers are judged before a pixel is read, and then only the pixels are read: neither a
+// refused file nor bytes behind or before the pixels cost a read, however large the file.
+TEST_F(BmpReaderTest, ReadsOnlyWhatThePixelsNeed) {
+    if (BytesReadSoFar() < 0)
+        GTEST_SKIP() << "the system does not count the bytes a process reads";
+    constexpr qint64 Far = 200LL * 1024 * 1024; // below the largest file accepted
+    ASSERT_LT(Far + 1024, MaxBitmapFileBytes);
+    BmpSpec wide;
+    wide.width = 1024;
+    wide.height = 1024;
+    wide.pixels = Bytes(1024 * 1024 * 3, '\x40');
+    const ReadCase cases[] = {
+        {"refused header in a large file",
+         [](QFile& f) {
+             f.write(QByteArray::fromStdString(withDepth(0, 5)));
+             f.resize(Far); // sparse: no disk, but a whole read would be slow and large
+         },
+         false, 64 * 1024},
+        {"a small picture with a large tail",
+         [](QFile& f) {
+             f.write(QByteArray::fromStdString(withSize(2, 2)));
+             f.resize(Far);
+         },
+         true, 64 * 1024},
+        {"a small picture whose pixels lie far behind its headers",
+         [](QFile& f) {
+             Bytes b = withSize(2, 2);
+             const Bytes pixels = b.substr(b.size() - 16);
+             b.resize(b.size() - 16);
+             for (int i = 0; i < 4; ++i)
+                 b[10 + i] = static_cast<char>((static_cast<std::uint64_t>(Far) >> (8 * i)) & 0xFF);
+             f.write(QByteArray::fromStdString(b));
+             f.seek(Far);
+             f.write(QByteArray::fromStdString(pixels));
+         },
+         true, 64 * 1024},
+        {"a picture of three megabytes of pixels",
+         [&wide](QFile& f) { f.write(QByteArray::fromStdString(makeBmp(wide))); }, true,
+         3 * 1024 * 1024 + 64 * 1024},
+    };
+    for (const ReadCase& c : cases) {
+        const QString path = dir.filePath("read.bmp");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            c.fill(f);
+        }
+        TBitmap b;
+        const long long before = BytesReadSoFar();
+        bool loaded = true;
+        try {
+            b.LoadFromFile(AnsiString(path.toStdString()));
+        } catch (const EInvalidGraphic&) {
+            loaded = false;
+        }
+        const long long read = BytesReadSoFar() - before;
+        EXPECT_EQ(loaded, c.loads) << c.name;
+        EXPECT_LE(read, c.mostRead) << c.name;
     }
 }
 

@@ -62,6 +62,103 @@ TEST(MessageFile, JoinsLinesLikeTheMemo) {
             << c.name;
 }
 
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    MessageEncoding encoding;
+    MessageEncoding readAs;
+    std::string message;                     // Shift-JIS
+    std::vector<std::pair<int, int>> unheld; // line and column of each character lost
+};
+
+TEST(MessageFile, ReadsTheEncodingItIsTold) {
+    const EncodingCase cases[] = {
+        {"guess: UTF-8",
+         "\xE3\x81\x82",
+         MessageEncoding::Auto,
+         MessageEncoding::Utf8,
+         "\x82\xA0",
+         {}},
+        {"guess: Shift-JIS",
+         "\x82\xA0",
+         MessageEncoding::Auto,
+         MessageEncoding::ShiftJis,
+         "\x82\xA0",
+         {}},
+        {"guess: Shift-JIS kana that are valid UTF-8",
+         "\xCA\xB2",
+         MessageEncoding::Auto,
+         MessageEncoding::Utf8,
+         "?",
+         {{1, 1}}},
+        {"told: Shift-JIS kana",
+         "\xCA\xB2",
+         MessageEncoding::ShiftJis,
+         MessageEncoding::ShiftJis,
+         "\xCA\xB2",
+         {}},
+        {"told: UTF-8",
+         "a\xC3\xA9\nb\r\n\xF0\x9F\x98\x80x\xE2\x80\xA6",
+         MessageEncoding::Utf8,
+         MessageEncoding::Utf8,
+         "a?#b#?x\x81\x63",
+         {{1, 2}, {3, 1}}},
+        {"told: ASCII as Shift-JIS",
+         "abc",
+         MessageEncoding::ShiftJis,
+         MessageEncoding::ShiftJis,
+         "abc",
+         {}},
+        {"Shift-JIS keeps a byte order mark as its bytes",
+         "\xEF\xBB\xBF",
+         MessageEncoding::ShiftJis,
+         MessageEncoding::ShiftJis,
+         "\xEF\xBB\xBF",
+         {}},
+    };
+    for (const EncodingCase& c : cases) {
+        const DecodedMessage m = decodeMessage(c.bytes, c.encoding, "m.txt");
+        EXPECT_EQ(m.text.str(), c.message) << c.name;
+        EXPECT_EQ(m.readAs, c.readAs) << c.name;
+        std::vector<std::pair<int, int>> places;
+        for (const UnheldCharacter& u : m.unheld)
+            places.emplace_back(u.line, u.column);
+        EXPECT_EQ(places, c.unheld) << c.name;
+    }
+}
+
+TEST(MessageFile, NotUtf8WhenToldUtf8NamesTheFirstBadPlace) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x82\xA0", "line 1, column 1"},
+        {"ab\n\xC3\xA9\xFF", "line 2, column 2"},
+        {"\xE3\x81", "line 1, column 1"},
+    };
+    for (const auto& [bytes, place] : cases) {
+        try {
+            decodeMessage(bytes, MessageEncoding::Utf8, "m.txt");
+            ADD_FAILURE() << place << ": accepted";
+        } catch (const RenderError& e) {
+            EXPECT_EQ(std::string(e.what()), "message file 'm.txt' is not UTF-8 at " + place);
+        }
+    }
+}
+
+TEST(MessageFile, ReadsUpToTheLimitAndRefusesMore) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("limit.txt").toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(MaxMessageFileBytes, 'a');
+    }
+    EXPECT_EQ(readMessageFile(path).text.Length(), static_cast<int>(MaxMessageFileBytes));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << 'a';
+    }
+    EXPECT_THROW(readMessageFile(path), UsageError);
+    EXPECT_THROW(readMessageFile("/dev/zero"), UsageError);
+}
+
 TEST(MessageFile, MissingFileNamesTheFile) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("nothing-here.txt").toStdString();

@@ -91,6 +91,14 @@ TEST(RenderOptions, RefusesBadCommandLines) {
         {{"--frobnicate", "m"}, "unknown option"},
         {{"--shadow=yes", "m"}, "takes no value"},
         {{"--out=", "m"}, "must not be empty"},
+        {{"--box", "10,0,9,5", "m"}, "LEFT <= RIGHT"},
+        {{"--box", "0,5,9,4", "m"}, "TOP <= BOTTOM"},
+        {{"--prefix", "/", "m"}, "part of a file name"},
+        {{"--prefix", "a/b-", "m"}, "part of a file name"},
+        {{"--prefix", "..", "m"}, "part of a file name"},
+        {{"--prefix=", "m"}, "must not be empty"},
+        {{"--encoding", "sjis", "m"}, "encoding"},
+        {{"--encoding", "UTF-8", "m"}, "encoding"},
     };
     for (const BadCase& c : cases) {
         RenderOptions o;
@@ -98,6 +106,27 @@ TEST(RenderOptions, RefusesBadCommandLines) {
         EXPECT_EQ(r.outcome, ParseOutcome::Error) << c.inError;
         EXPECT_NE(r.error.find(c.inError), std::string::npos) << r.error;
     }
+}
+
+TEST(RenderOptions, Encodings) {
+    const std::pair<const char*, MessageEncoding> cases[] = {
+        {"auto", MessageEncoding::Auto},
+        {"shift-jis", MessageEncoding::ShiftJis},
+        {"utf-8", MessageEncoding::Utf8},
+    };
+    RenderOptions defaults;
+    EXPECT_EQ(defaults.encoding, MessageEncoding::Auto);
+    for (const auto& [name, encoding] : cases) {
+        RenderOptions o;
+        ASSERT_EQ(parse({"--encoding", name, "m"}, o).outcome, ParseOutcome::Run) << name;
+        EXPECT_EQ(o.encoding, encoding) << name;
+    }
+}
+
+TEST(RenderOptions, AnEmptyBoxAndPrefixesWithDotsAreFine) {
+    RenderOptions o;
+    ASSERT_EQ(parse({"-b", "5,5,5,5", "--prefix", "..x-", "m"}, o).outcome, ParseOutcome::Run);
+    EXPECT_EQ(o.prefix, "..x-");
 }
 
 TEST(RenderOptions, DoubleDashEndsOptions) {

@@ -1,0 +1,31 @@
+#pragma once
+// Running the msgrender program as a user does, and the files it is given and leaves behind.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct Outcome {
+    int exitCode = -1; // -1 when the program did not end normally
+    QString out;
+    QString err;
+};
+
+// Runs msgrender with args; with input, its standard input is that file.
+Outcome runMsgRender(const QStringList& args, const QString& input = QString());
+
+// Runs a shell command line in which "$MSGRENDER" names the program.
+Outcome runShell(const QString& commandLine);
+
+// Writes bytes as the file name in dir and returns its path.
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes);
+
+// The number of lines of text (line breaks).
+int lineCount(const QString& text);
+
+// Every PNG file below folder, however deep, as paths relative to it.
+QStringList picturesBelow(const QString& folder);
+
+// The headers of a bitmap file of width x height pixels with the given depth and compression
+// and no pixels behind them.
+QByteArray bitmapHeaders(int width, int height, int bitCount, int compression);

@@ -1,0 +1,299 @@
+// msgrender given what a careless or hostile user gives it: boxes, prefixes, message files,
+// pictures and encodings that it must refuse or report, each with one line on standard error,
+// its exit status, and nothing written where it should not be; and picture names that sort.
+#include "CliSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Where a case may write: the temporary folder, a message file and a picture in it, and an
+// output folder two levels down that does not exist yet.
+struct Place {
+    QTemporaryDir dir;
+    QString message;
+    QString picture; // 20 x 10 pixels
+    QString out;
+
+    Place() {
+        message = writeFile(dir, "m.txt", "A<KEY>B\n");
+        QImage small(20, 10, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        picture = dir.filePath("small.bmp");
+        EXPECT_TRUE(small.save(picture, "BMP"));
+        out = dir.filePath("a/b/out");
+    }
+};
+
+struct Refusal {
+    const char* name;
+    std::function<QStringList(Place&)> args; // before the output folder; the message is last
+    int status;
+    const char* inError;
+};
+
+QStringList withMessage(Place& p, QStringList args) {
+    return args << p.message;
+}
+
+const Refusal refusals[] = {
+    {"inverted box across the whole range",
+     [](Place& p) {
+         return withMessage(p, {"-b", "2147483647,0,-2147483648,100"});
+     },
+     2, "LEFT <= RIGHT"},
+    {"upside-down box",
+     [](Place& p) {
+         return withMessage(p, {"-b", "0,100,10,0"});
+     },
+     2, "TOP <= BOTTOM"},
+    {"box past the image's right edge",
+     [](Place& p) {
+         return withMessage(p, {"-b", "0,0,410,100"});
+     },
+     2, "box 0,0,410,100 does not lie inside the 409x217 image"},
+    {"box left of the image",
+     [](Place& p) {
+         return withMessage(p, {"-b", "-1,0,10,10"});
+     },
+     2, "does not lie inside the 409x217 image"},
+    {"box below an image of a given size",
+     [](Place& p) {
+         return withMessage(p, {"-s", "100x50", "-b", "0,0,100,51"});
+     },
+     2, "does not lie inside the 100x50 image"},
+    {"box past the picture's edge",
+     [](Place& p) {
+         return withMessage(p, {"-p", p.picture, "-b", "0,0,21,10"});
+     },
+     2, "does not lie inside the 20x10 image"},
+    {"prefix at the root",
+     [](Place& p) {
+         return withMessage(p, {"--prefix", "/"});
+     },
+     2, "prefix must be a part of a file name"},
+    {"prefix two levels up",
+     [](Place& p) {
+         return withMessage(p, {"--prefix", "../../x-"});
+     },
+     2, "prefix must be a part of a file name"},
+    {"prefix with a backslash",
+     [](Place& p) {
+         return withMessage(p, {"--prefix", "a\\b"});
+     },
+     2, "prefix must be a part of a file name"},
+    {"prefix '.'",
+     [](Place& p) {
+         return withMessage(p, {"--prefix", "."});
+     },
+     2, "prefix must be a part of a file name"},
+    {"prefix '..'", [](Place& p) { return withMessage(p, {"--prefix=.."}); }, 2,
+     "prefix must be a part of a file name"},
+    {"endless device", [](Place&) { return QStringList{"/dev/zero"}; }, 2,
+     "message file '/dev/zero' is larger than 16 MiB"},
+    {"file larger than the limit",
+     [](Place& p) {
+         // Sparse: it claims a byte more than the limit and costs no disk.
+         const QString big = writeFile(p.dir, "big.txt", "A");
+         EXPECT_EQ(::truncate(QFile::encodeName(big).constData(), 16 * 1024 * 1024 + 1), 0);
+         return QStringList{big};
+     },
+     2, "is larger than 16 MiB (16777216 bytes)"},
+    {"unknown encoding",
+     [](Place& p) {
+         return withMessage(p, {"--encoding", "latin-1"});
+     },
+     2, "encoding must be shift-jis, utf-8 or auto, not 'latin-1'"},
+    {"Shift-JIS said to be UTF-8",
+     [](Place& p) {
+         // "ab", a line break and "あ" in Shift-JIS.
+         return QStringList{"--encoding", "utf-8", writeFile(p.dir, "sjis.txt", "ab\n\x82\xA0")};
+     },
+     1, "is not UTF-8 at line 2, column 1"},
+    {"picture holding a PNG",
+     [](Place& p) {
+         return withMessage(p, {"-p", writeFile(p.dir, "png.bmp", bitmapHeaders(4, 4, 0, 5))});
+     },
+     1, "の圧縮形式には対応していません"},
+    {"picture holding a JPEG",
+     [](Place& p) {
+         return withMessage(p, {"-p", writeFile(p.dir, "jpeg.bmp", bitmapHeaders(4, 4, 0, 4))});
+     },
+     1, "の圧縮形式には対応していません"},
+};
+
+class MsgRenderRefusal : public ::testing::TestWithParam<int> {};
+
+TEST_P(MsgRenderRefusal, OneLineItsStatusAndNothingWritten) {
+    const Refusal& c = refusals[GetParam()];
+    Place place;
+    const bool rootHadOne = QFileInfo::exists("/0001.png") || QFileInfo::exists("/out-0001.png");
+    const Outcome r = runMsgRender(QStringList{"-o", place.out} + c.args(place));
+
+    EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err.toStdString();
+    EXPECT_EQ(lineCount(r.err), 1) << c.name << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("msgrender: ")) << c.name;
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.inError)))
+        << c.name << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(place.out)) << c.name << ": the output folder was made";
+    EXPECT_TRUE(picturesBelow(place.dir.path()).isEmpty()) << c.name;
+    if (!rootHadOne) {
+        EXPECT_FALSE(QFileInfo::exists("/0001.png") || QFileInfo::exists("/out-0001.png"))
+            << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MsgRenderRefusal,
+                         ::testing::Range(0, static_cast<int>(std::size(refusals))));
+
+TEST(MsgRenderInput, EndlessStandardInputIsRefused) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out");
+    const Outcome r = runShell("yes | \"$MSGRENDER\" -o '" + out + "' -");
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_EQ(lineCount(r.err), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("msgrender: message file 'standard input' is larger than 16 MiB"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST(MsgRenderInput, MessageOfExactlyTheLimitIsPlayed) {
+    QTemporaryDir dir;
+    // Sixteen MiB of lines: in a box lower than a line, EFF_NONE lays out only the first.
+    const QByteArray line = QByteArray(1023, 'a') + '\n';
+    const QString message = writeFile(dir, "limit.txt", line.repeated(16 * 1024));
+    ASSERT_EQ(QFileInfo(message).size(), 16 * 1024 * 1024);
+    const Outcome r = runMsgRender({"-q", "-e", "0", "-s", "8x8", "-o", dir.path(), message});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(picturesBelow(dir.path()), QStringList{"out-0001.png"});
+}
+
+struct EncodingCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList options;
+    int status;
+    QStringList errLines; // FILE stands for the message file's name
+};
+
+const EncodingCase encodingCases[] = {
+    {"emoji, accent and Korean, guessed",
+     "a\xF0\x9F\x98\x80"
+     "b\nCaf\xC3\xA9\n\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\n",
+     {},
+     3,
+     {"msgrender: FILE:1:2: '😀' (U+1F600) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE:2:4: 'é' (U+00E9) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE:3:1: '한' (U+D55C) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE:3:2: '국' (U+AD6D) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE:3:3: '어' (U+C5B4) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE was read as UTF-8, which is a guess; --encoding shift-jis reads it as "
+      "Shift-JIS"}},
+    {"said to be UTF-8",
+     "Caf\xC3\xA9",
+     {"--encoding", "utf-8"},
+     3,
+     {"msgrender: FILE:1:4: 'é' (U+00E9) has no Shift-JIS form; drawn as '?'"}},
+    {"a character that is not printable is named by its number",
+     "a\xE2\x80\xA8",
+     {"--encoding=utf-8"},
+     3,
+     {"msgrender: FILE:1:2: (U+2028) has no Shift-JIS form; drawn as '?'"}},
+    {"half-width kana in Shift-JIS, guessed as UTF-8",
+     "OK \xCA\xB2 \xC3\xBD",
+     {},
+     3,
+     {"msgrender: FILE:1:4: 'ʲ' (U+02B2) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE:1:6: 'ý' (U+00FD) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE was read as UTF-8, which is a guess; --encoding shift-jis reads it as "
+      "Shift-JIS"}},
+    {"half-width kana said to be Shift-JIS",
+     "OK \xCA\xB2 \xC3\xBD",
+     {"--encoding", "shift-jis"},
+     0,
+     {}},
+    {"Japanese in UTF-8", "\xE3\x81\x82\xEF\xBD\x9E\xE2\x91\xA0", {}, 0, {}},
+    {"byte order mark is no character",
+     "\xEF\xBB\xBF\xC3\xA9",
+     {},
+     3,
+     {"msgrender: FILE:1:1: 'é' (U+00E9) has no Shift-JIS form; drawn as '?'",
+      "msgrender: FILE was read as UTF-8, which is a guess; --encoding shift-jis reads it as "
+      "Shift-JIS"}},
+};
+
+class MsgRenderEncoding : public ::testing::TestWithParam<int> {};
+
+TEST_P(MsgRenderEncoding, NamesEveryCharacterThatBecameAQuestionMark) {
+    const EncodingCase& c = encodingCases[GetParam()];
+    QTemporaryDir dir;
+    const QString message = writeFile(dir, "m.txt", c.bytes);
+    const Outcome r =
+        runMsgRender(QStringList{"-o", dir.path()} + c.options + QStringList{message});
+    EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err.toStdString();
+    QStringList expected;
+    for (const QString& line : c.errLines)
+        expected << QString(line).replace(QStringLiteral("FILE"), message);
+    EXPECT_EQ(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected) << c.name;
+    // Played to its end all the same.
+    EXPECT_EQ(picturesBelow(dir.path()), QStringList{"out-0001.png"}) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MsgRenderEncoding,
+                         ::testing::Range(0, static_cast<int>(std::size(encodingCases))));
+
+TEST(MsgRenderInput, StandardInputIsNamedAsSuch) {
+    QTemporaryDir dir;
+    const QString input = writeFile(dir, "in.txt", "x\n\xC3\xA9");
+    const Outcome r = runMsgRender({"-q", "--encoding", "utf-8", "-o", dir.path(), "-"}, input);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "msgrender: standard input:2:1: 'é' (U+00E9) has no Shift-JIS form; drawn "
+                     "as '?'\n");
+}
+
+// The bytes that the guess misread give, said to be Shift-JIS, the very picture of the same
+// characters written in UTF-8.
+TEST(MsgRenderInput, SayingTheEncodingDrawsWhatTheGuessMissed) {
+    QTemporaryDir dir;
+    const QString sjis = writeFile(dir, "sjis.txt", "OK \xCA\xB2 \xC3\xBD");
+    const QString utf8 =
+        writeFile(dir, "utf8.txt", "OK \xEF\xBE\x8A\xEF\xBD\xB2 \xEF\xBE\x83\xEF\xBD\xBD");
+    ASSERT_EQ(
+        runMsgRender({"-q", "--encoding", "shift-jis", "-o", dir.filePath("s"), sjis}).exitCode, 0);
+    ASSERT_EQ(runMsgRender({"-q", "-o", dir.filePath("u"), utf8}).exitCode, 0);
+    ASSERT_EQ(runMsgRender({"-q", "-o", dir.filePath("g"), sjis}).exitCode, 3);
+    const QImage said(dir.filePath("s/out-0001.png"));
+    ASSERT_FALSE(said.isNull());
+    EXPECT_EQ(said, QImage(dir.filePath("u/out-0001.png")));
+    EXPECT_NE(said, QImage(dir.filePath("g/out-0001.png")));
+}
+
+TEST(MsgRenderInput, PictureNamesSortInOrderPastTenThousand) {
+    QTemporaryDir dir;
+    // Ten thousand key waits give 10,001 pictures; a tiny image keeps them quick to write.
+    const QString message = writeFile(dir, "keys.txt", QByteArray("<KEY>").repeated(10000));
+    const QString out = dir.filePath("shots");
+    const Outcome r = runMsgRender({"--no-cursor", "-e", "0", "-s", "16x32", "-o", out, message});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList names = QDir(out).entryList({"*.png"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 10001);
+    EXPECT_EQ(names.first(), "out-00001.png");
+    EXPECT_EQ(names[9998], "out-09999.png");
+    EXPECT_EQ(names[9999], "out-10000.png");
+    EXPECT_EQ(names.last(), "out-10001.png");
+    // The list on standard output names the files by the names they ended with, in order.
+    const QStringList listed = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(listed.size(), 10001);
+    for (int i = 0; i < listed.size(); ++i)
+        ASSERT_EQ(listed[i], QDir(out).filePath(names[i])) << i;
+}
+
+} // namespace
