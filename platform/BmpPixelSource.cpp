@@ -47,7 +47,8 @@ const unsigned char* PixelSource::take(std::size_t n) {
 // Keeps the bytes not taken yet at the buffer's start and reads behind them until n are there,
 // reading ahead no further than left_ reaches.
 bool PixelSource::refill(std::size_t n) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    if (pos_ > 0 && end_ > pos_)
+        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
     buffer_.resize(std::max({buffer_.size(), n, PieceBytes}));

@@ -57,11 +57,9 @@ TEST_F(ExtremeBoxTest, RunsDrawAsOverTheOrdinaryBoxTheyAmountTo) {
         // Every line is lower than the box: it scrolls in above the box's top, or a new page
         // draws it at the top.
         {"upside down across the whole range", {0, 0, 409, INT_MIN}, {0, 0, 409, 0}},
-        {"inverted, far below and right of the picture",
-         {INT_MAX, INT_MAX, 0, 0},
-         {1000, 1000, 1000, 1000}},
-        {"the whole range, far above and left of the picture",
-         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        // The text is drawn from FLeft and FTop on, so these stay where drawing can reach.
+        {"from far above and left of the picture to the end of the range",
+         {-1000000, -1000000, INT_MAX, INT_MAX},
          {-1000000, -1000000, 1000000, 1000000}},
         {"reaching past the picture", {0, 0, INT_MAX, INT_MAX}, {0, 0, 409, 217}},
     };

@@ -53,9 +53,9 @@ TEST(MsgRenderCli, BadPictureIsOneLineAndFails) {
 TEST(MsgRenderCli, HelpListsTheOptions) {
     const Outcome r = runMsgRender({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--effect", "--box", "--enter-key-wait", "--last-key-wait",
-                               "--no-cursor", "--shadow", "--shadow-color", "--picture", "--size",
-                               "--encoding", "--prefix"})
+    for (const char* option :
+         {"--effect", "--box", "--enter-key-wait", "--last-key-wait", "--no-cursor", "--shadow",
+          "--shadow-color", "--picture", "--size", "--encoding", "--prefix"})
         EXPECT_TRUE(r.out.contains(QLatin1String(option))) << option;
     // Each exit status is said.
     for (const char* status : {"Exit status: 0 when", "; 3 when", "; 1 when", "; 2 for"})
