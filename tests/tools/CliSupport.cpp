@@ -1,8 +1,10 @@
 #include "CliSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -57,22 +59,15 @@ QStringList picturesBelow(const QString& folder) {
     return found;
 }
 
-QByteArray bitmapHeaders(int width, int height, int bitCount, int compression) {
-    QByteArray b;
-    const auto put = [&b](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    b.append("BM");
-    put(14 + 40, 4); // the file's size: the headers alone
-    put(0, 4);
-    put(14 + 40, 4); // where the pixels would begin
-    put(40, 4);
-    put(static_cast<std::uint32_t>(width), 4);
-    put(static_cast<std::uint32_t>(height), 4);
-    put(1, 2);
-    put(static_cast<std::uint32_t>(bitCount), 2);
-    put(static_cast<std::uint32_t>(compression), 4);
-    b.append(QByteArray(20, '\0')); // image size, resolution, colours
-    return b;
+QByteArray pictureHoldingAStream(int compression) {
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(small.save(&file, "BMP"));
+    QByteArray bytes = file.data();
+    // The information header's bit count (0: the stream says) and compression.
+    bytes.replace(28, 6,
+                  QByteArray("\0\0", 2) + static_cast<char>(compression) + QByteArray(3, '\0'));
+    return bytes;
 }

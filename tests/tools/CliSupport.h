@@ -26,6 +26,6 @@ int lineCount(const QString& text);
 // Every PNG file below folder, however deep, as paths relative to it.
 QStringList picturesBelow(const QString& folder);
 
-// The headers of a bitmap file of width x height pixels with the given depth and compression
-// and no pixels behind them.
-QByteArray bitmapHeaders(int width, int height, int bitCount, int compression);
+// A small bitmap file whose pixels are said to be a compressed stream (4 JPEG, 5 PNG) with no
+// bit count of their own.
+QByteArray pictureHoldingAStream(int compression);

@@ -119,12 +119,12 @@ const Refusal refusals[] = {
      1, "is not UTF-8 at line 2, column 1"},
     {"picture holding a PNG",
      [](Place& p) {
-         return withMessage(p, {"-p", writeFile(p.dir, "png.bmp", bitmapHeaders(4, 4, 0, 5))});
+         return withMessage(p, {"-p", writeFile(p.dir, "png.bmp", pictureHoldingAStream(5))});
      },
      1, "の圧縮形式には対応していません"},
     {"picture holding a JPEG",
      [](Place& p) {
-         return withMessage(p, {"-p", writeFile(p.dir, "jpeg.bmp", bitmapHeaders(4, 4, 0, 4))});
+         return withMessage(p, {"-p", writeFile(p.dir, "jpeg.bmp", pictureHoldingAStream(4))});
      },
      1, "の圧縮形式には対応していません"},
 };
