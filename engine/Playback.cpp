@@ -5,9 +5,17 @@
 
 #include "platform/Gdi.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace {
+
+// A sum of positions in 64 bits, held to the int range: a host may put the box anywhere, and
+// a place that cannot be drawn at is simply off the picture.
+int position(long long a, long long b, long long c = 0) {
+    return static_cast<int>(std::clamp<long long>(a + b + c, INT32_MIN / 2, INT32_MAX / 2));
+}
 
 // The shadow lies Size / 24 + 1 pixels right of and below the text, at most 4.
 int shadowOffset(const TFont& font) {
@@ -111,7 +119,7 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
         FLineTop = 0;
         break;
     case NODE_NEWLINE:
-        FLineTop += *prevLineHeight_;
+        FLineTop = position(FLineTop, *prevLineHeight_);
         break;
     case NODE_SCROLL:
         if (draw && planes)
@@ -127,9 +135,9 @@ void TMessageOut::drawText(TDrawTarget& target, const TMsgNode* node, const Ansi
                            bool planes) {
     TCanvas* canvas = target.Canvas();
     const AnsiString s = text.SubString(node->Start, node->Length);
-    const int x = FLeft + node->X;
+    const int x = position(FLeft, node->X);
     const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(s) : 0;
-    const int y = FTop + FLineTop + foot;
+    const int y = position(FTop, FLineTop, foot);
     TRect changed = canvas->TextBounds(x, y, s);
 
     // The shadow goes first, so the text is drawn over it in the same font.
@@ -161,8 +169,8 @@ TRect TMessageOut::KeyWaitCursorRect(const TMsgNode* node) {
 }
 
 TRect TMessageOut::cursorRect(TCanvas& canvas, const TMsgNode* node) {
-    const int x = FLeft + node->X;
-    const int y = FTop + FLineTop;
+    const int x = position(FLeft, node->X);
+    const int y = position(FTop, FLineTop);
     return TRect{x, y, x + canvas.TextWidth(FKeyWaitChar), y + *lineHeight_};
 }
 
@@ -172,10 +180,10 @@ void TMessageOut::ShowKeyWaitCursor(const TMsgNode* node, bool shown) {
 
 void TMessageOut::showCursor(TDrawTarget& target, const TMsgNode* node, bool shown) {
     TCanvas* canvas = target.Canvas();
-    const int x = FLeft + node->X;
+    const int x = position(FLeft, node->X);
     if (shown) {
         const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(FKeyWaitChar) : 0;
-        const int y = FTop + FLineTop + foot;
+        const int y = position(FTop, FLineTop, foot);
         canvas->TextOut(x, y, FKeyWaitChar);
         target.Refresh(canvas->TextBounds(x, y, FKeyWaitChar).United(cursorRect(*canvas, node)));
     } else {
