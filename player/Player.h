@@ -20,6 +20,8 @@
 // an offscreen QGuiApplication). Players share no state: several boxes may play at once.
 //
 // This header includes no Qt header; see QtPixels.h for a QImage target.
+#include "player/Export.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -126,7 +128,7 @@ struct Event {
     std::chrono::microseconds time; // on the player's clock, from start
 };
 
-class Player {
+class MSGVIEW_PLAYER_API Player {
 public:
     Player();
     ~Player();
