@@ -49,6 +49,7 @@ else()
     set(MSG_PC_REQUIRES_PRIVATE "")
 endif()
 file(RELATIVE_PATH MSG_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" MSG_PC_TO_PREFIX "${MSG_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/messageview.pc.in
     ${PROJECT_BINARY_DIR}/messageview.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/messageview.pc

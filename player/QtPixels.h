@@ -7,8 +7,9 @@
 // image gives an empty PixelBuffer, which Player::start refuses.
 //
 // The image must keep its pixels while a message plays: do not resize, convert or reassign it,
-// and do not paint into a copy that shares its data (QImage detaches on write, and the player
-// would go on drawing into the pixels the copy left behind).
+// and do not paint into it while a copy of it is alive (writing detaches the image from the
+// copy, and the player would go on drawing into the pixels the copy keeps). Reading it, as
+// QPainter::drawImage does, is fine. Copies alive when pixelBufferOf is called are detached.
 #include "player/Player.h"
 
 #include <QImage>
@@ -22,9 +23,7 @@ inline PixelBuffer pixelBufferOf(QImage& image) {
         image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                 : QImage::Format_RGB32);
-    // bits() detaches the image from any copy that shares its pixels, before the player holds
-    // them.
-    std::uint8_t* pixels = image.bits();
+    std::uint8_t* pixels = image.bits(); // detaches: the player must not draw into a copy's pixels
     return {pixels, image.width(), image.height(), static_cast<int>(image.bytesPerLine()),
             image.format() == QImage::Format_ARGB32_Premultiplied ? PixelFormat::Argb32Premultiplied
                                                                   : PixelFormat::Rgb32};

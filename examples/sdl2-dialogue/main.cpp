@@ -7,8 +7,10 @@
 //   H                    backlog                    Esc quit
 //
 // --headless plays the whole dialogue with simulated input at a fixed 60 frames a second of
-// game time, as fast as the machine goes, on SDL's offscreen video driver unless
-// SDL_VIDEODRIVER names another; --screenshot FILE writes the last frame as a PNG.
+// game time, as fast as the machine goes, on SDL's dummy video driver unless SDL_VIDEODRIVER
+// names another (the dummy driver keeps the window's pixels in memory, which is all the
+// software renderer needs; the offscreen one goes through EGL); --screenshot FILE writes the
+// last frame as a PNG.
 #include "Autopilot.h"
 #include "Backlog.h"
 #include "DialogueBox.h"
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.headless)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); // SDL_VIDEODRIVER still wins
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); // SDL_VIDEODRIVER still wins
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return fail("SDL_Init");
     SDL_Window* window = SDL_CreateWindow("Message View: a dialogue in SDL2",
