@@ -147,12 +147,17 @@ in_root() {
         /bin/bash -c "cd $clone && $1"
 }
 
+# Each command's whole output goes to its log beside the root; what it ended with is shown.
 for command in "bash scripts/start.sh" "bash scripts/test.sh"; do
     phase=$SECONDS
-    say "running '$command' in the fresh root"
-    if ! in_root "$command"; then
+    name=${command##*/}
+    log=$work/${name%.sh}.log
+    say "running '$command' in the fresh root (its output: $log)"
+    if ! in_root "$command" >"$log" 2>&1; then
+        tail -n 80 "$log" >&2
         fail "'$command' failed in the fresh root after $(elapsed "$phase")"
     fi
+    grep -E '^start: |tests passed|tests failed' "$log" | sed 's/^/    /' || true
     say "'$command' passed in $(elapsed "$phase")"
     if [ "$command" = "bash scripts/start.sh" ]; then
         shopt -s nullglob

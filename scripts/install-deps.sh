@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running need on Debian 12, from Debian's own packages:
 # compilers, CMake, Qt 6, ICU, SDL2, libwebp, GoogleTest, Google Benchmark, the four Japanese
-# faces and the fallback font, a virtual X server and xdotool for running and driving the
-# program without a display, and clang for the fuzz targets.
+# faces and the fallback font, a virtual X server, a window manager, xdotool and wmctrl for
+# running and driving the program without a display, and clang for the fuzz targets.
 # Every package is named here and installed without its recommendations, so nothing depends on
 # what a recommendation or an earlier hand install happened to bring: a fresh minimal Debian 12
 # root gets exactly this list and its dependencies (scripts/fresh-check.sh proves it).
@@ -33,6 +33,8 @@ packages=(
     xvfb
     xauth
     xdotool
+    openbox
+    wmctrl
     clang
     libclang-rt-14-dev
 )
