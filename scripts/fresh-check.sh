@@ -18,6 +18,9 @@ target=$work/root
 suite=bookworm
 clone=/root/message-view
 
+# The script's own output, kept apart from a command's log, where the exit trap would otherwise
+# write when the check is interrupted during that command.
+exec 3>&1 4>&2
 say() { echo "fresh-check: $*"; }
 fail() {
     echo "fresh-check: $*" >&2
@@ -87,9 +90,32 @@ unmount_all() {
     done
 }
 
+# Runs a long command in a session of its own and waits for it in the background, so that an
+# interrupted check can end it, and everything it started, before unmounting.
+inner=
+run_apart() {
+    setsid --wait "$@" </dev/null 3>&- 4>&- &
+    inner=$!
+    local status=0
+    wait "$inner" || status=$?
+    inner=
+    return "$status"
+}
+
 passed=0
 finish() {
     local status=$?
+    exec 1>&3 2>&4
+    # A command still running in the root (the check was interrupted) goes first, with all it
+    # started: it runs in a process group of its own.
+    if [ -n "$inner" ] && kill -0 "$inner" 2>/dev/null; then
+        kill -TERM -- "-$inner" 2>/dev/null || kill -TERM "$inner" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$inner" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL -- "-$inner" 2>/dev/null || true
+    fi
     unmount_all
     if [ -n "$(mounts_below)" ]; then
         echo "fresh-check: something is still mounted below $target; it is left as it is" >&2
@@ -115,7 +141,7 @@ phase=$SECONDS
 elapsed() { printf '%d min %02d s' $(((SECONDS - $1) / 60)) $(((SECONDS - $1) % 60)); }
 
 say "debootstrap --variant=minbase $suite from this machine's Debian mirror"
-if ! debootstrap --variant=minbase "$suite" "$target" "$mirror" >"$work/debootstrap.log" 2>&1; then
+if ! run_apart debootstrap --variant=minbase "$suite" "$target" "$mirror" >"$work/debootstrap.log" 2>&1; then
     tail -n 30 "$work/debootstrap.log" >&2
     fail "debootstrap failed; its log is $work/debootstrap.log"
 fi
@@ -142,7 +168,7 @@ mount -o remount,bind,ro "$target/sys"
 
 # A root login on the fresh machine: no display, no variables of this session.
 in_root() {
-    chroot "$target" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+    run_apart chroot "$target" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         /bin/bash -c "cd $clone && $1"
 }
