@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The sanitizer options every sanitized run of the project's programs uses, sourced by the
 # scripts that run them. Leaks are errors; the suppressions beside this file name system
 # libraries only, never our code.

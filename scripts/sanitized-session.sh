@@ -10,7 +10,6 @@
 # pictures, and a finished run leaves it still.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 build_dir=${ASAN_BUILD_DIR:-build-asan}
 scripts/install-deps.sh
@@ -81,7 +80,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$session/display" ] || fail "Xvfb named no display within 10 s"
-export DISPLAY=:$(head -n 1 "$session/display")
+DISPLAY=:$(head -n 1 "$session/display")
+export DISPLAY
 export XDG_RUNTIME_DIR=$session/runtime
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
@@ -116,9 +116,9 @@ for _ in $(seq 60); do
     [ "$geometry" = "$previous" ] && break
 done
 eval "$geometry"
-[ "$WIDTH" -eq "$form_width" ] && [ "$HEIGHT" -eq "$form_height" ] ||
+if [ "$WIDTH" -ne "$form_width" ] || [ "$HEIGHT" -ne "$form_height" ]; then
     fail "the window is ${WIDTH}x${HEIGHT}, not ${form_width}x${form_height}"
-screen_image_x=$((X + image_left))
+fi
 screen_image_y=$((Y + image_top))
 
 # The framebuffer file: an XWD header (its numbers big-endian), a colour map, then the pixels.
@@ -129,7 +129,6 @@ header_number() {
     echo $(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))
 }
 pixels_at=$(($(header_number 0) + $(header_number 19) * 12))
-bytes_per_pixel=$(($(header_number 11) / 8))
 bytes_per_line=$(header_number 12)
 
 # A checksum of the screen's rows that the image control covers, read at one go so that it is
