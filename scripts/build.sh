@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $BUILD_DIR), RelWithDebInfo unless
-# $BUILD_TYPE says otherwise. Extra arguments go to CMake's configure step.
+# Configures and builds into build/ (or $BUILD_DIR), RelWithDebInfo unless $BUILD_TYPE says
+# otherwise. Extra arguments go to CMake's configure step.
+# BUILD_TARGETS="msg3test msgrender" builds only those targets and what they need; the default
+# is everything. BUILD_JOBS sets how many compile at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +13,10 @@ generator=()
 if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
     generator=(-G Ninja)
 fi
+targets=()
+for target in ${BUILD_TARGETS:-}; do
+    targets+=(--target "$target")
+done
 
 cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" "$@"
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "${BUILD_JOBS:-$(nproc)}" "${targets[@]}"

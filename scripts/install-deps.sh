@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running need on Debian 12, from Debian's own packages:
-# compilers, CMake, Qt 6, GoogleTest, Google Benchmark, the Japanese and fallback fonts, a
-# virtual X server for running the program without a display, and clang for the fuzz targets.
+# compilers, CMake, Qt 6, ICU, SDL2, libwebp, GoogleTest, Google Benchmark, the four Japanese
+# faces and the fallback font, a virtual X server, a window manager, xdotool and wmctrl for
+# running and driving the program without a display, and clang for the fuzz targets.
+# Every package is named here and installed without its recommendations, so nothing depends on
+# what a recommendation or an earlier hand install happened to bring: a fresh minimal Debian 12
+# root gets exactly this list and its dependencies (scripts/fresh-check.sh proves it).
 # Packages already installed are left alone; apt is called only when something is missing.
 set -euo pipefail
 
@@ -17,12 +21,20 @@ packages=(
     libgl-dev
     libglx-dev
     libopengl-dev
+    libicu-dev
+    libsdl2-dev
+    libwebp-dev
     libgtest-dev
     libbenchmark-dev
     fonts-ipafont-gothic
+    fonts-ipafont-mincho
     fonts-dejavu-core
+    fontconfig
     xvfb
     xauth
+    xdotool
+    openbox
+    wmctrl
     clang
     libclang-rt-14-dev
 )

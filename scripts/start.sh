@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the test program msg3test in a folder holding
-# the background picture back.bmp. Without a display the program says so and how to get one.
-# Until the program has been built, plays the sample message of its start-up through msgrender
-# instead and says where the pictures are.
+# Installs what is missing, builds the test program and msgrender (only those, so that a first
+# start is quick; scripts/test.sh builds everything), and shows the program's main job:
+# - with a display, starts msg3test in a folder holding the background picture back.bmp;
+# - without one, plays the program's sample message in its start-up state (EFF_CHAR_KEYWAIT,
+#   key-wait cursor shown, over back.bmp) through msgrender, says in one line where the
+#   pictures are and how to see the window, and exits 0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 scripts/install-deps.sh
-scripts/build.sh
+BUILD_TARGETS="msg3test msgrender" scripts/build.sh
 build_dir=${BUILD_DIR:-build}
+
+# The same rule as the program's own check before it starts Qt, so that the two never disagree:
+# a platform named in QT_QPA_PLATFORM, a Wayland display, or an X display that is there. A
+# local X display (":N", ":N.S") is there while its socket is; a remote one counts as there.
+display_available() {
+    if [ -n "${QT_QPA_PLATFORM:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        return 0
+    fi
+    local display=${DISPLAY:-}
+    [ -n "$display" ] || return 1
+    if [[ $display =~ ^(unix)?:([0-9]+)(\.[0-9]+)?$ ]]; then
+        [ -S "/tmp/.X11-unix/X${BASH_REMATCH[2]}" ]
+        return
+    fi
+    return 0
+}
 
 # The picture the program reads at every run: the one shipped with the program, wherever in
 # app/ it lives.
 picture=$(find app -iname back.bmp -type f -print -quit 2>/dev/null || true)
 
-program=$(find "$build_dir/app" -name msg3test -type f -perm -u+x -print -quit 2>/dev/null || true)
-if [ -n "$program" ]; then
+if display_available; then
+    program=$(find "$build_dir/app" -name msg3test -type f -perm -u+x -print -quit 2>/dev/null || true)
+    if [ -z "$program" ]; then
+        echo "start: the build made no msg3test under $build_dir/app" >&2
+        exit 1
+    fi
     program=$(realpath "$program")
     # The program's build puts back.bmp beside it; failing that, run it in a folder of its own
     # with the shipped picture copied in.
@@ -34,14 +55,18 @@ if [ -n "$program" ]; then
     exec "$program"
 fi
 
-echo "start: the test program has not been built yet; playing its sample message through msgrender"
 out_dir="$build_dir/sample-pictures"
 rm -rf "$out_dir"
 picture_args=()
 if [ -n "$picture" ]; then
     picture_args=(--picture "$picture")
 fi
-# The program's start-up state: EFF_CHAR_KEYWAIT with the key-wait cursor shown.
-"$build_dir/tools/msgrender" --effect 4 "${picture_args[@]}" --out "$out_dir" \
+# The program's start-up state: EFF_CHAR_KEYWAIT with the key-wait cursor shown (msgrender's
+# default, which --no-cursor would turn off).
+"$build_dir/tools/msgrender" --quiet --effect 4 "${picture_args[@]}" --out "$out_dir" \
     tools/samples/sample.txt
-echo "start: the pictures are in $root/$out_dir"
+shopt -s nullglob
+pictures=("$out_dir"/out-*.png)
+echo "start: no display, so the sample message was played through msgrender instead:" \
+    "${#pictures[@]} pictures in $(realpath "$out_dir"); to see the window, run this on a desktop" \
+    "or as: xvfb-run -a bash scripts/start.sh"
