@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running need on Debian 12, from Debian's own packages:
 # compilers, CMake, Qt 6, ICU, SDL2, libwebp, GoogleTest, Google Benchmark, the four Japanese
-# faces and the fallback font, a virtual X server, a window manager, xdotool and wmctrl for
+# faces, the fallback, colour-emoji and Korean fonts, libpng for the SDL example's screenshot,
+# a virtual X server, a window manager, xdotool and wmctrl for
 # running and driving the program without a display, and clang for the fuzz targets.
 # Every package is named here and installed without its recommendations, so nothing depends on
 # what a recommendation or an earlier hand install happened to bring: a fresh minimal Debian 12
@@ -24,11 +25,14 @@ packages=(
     libicu-dev
     libsdl2-dev
     libwebp-dev
+    libpng-dev
     libgtest-dev
     libbenchmark-dev
     fonts-ipafont-gothic
     fonts-ipafont-mincho
     fonts-dejavu-core
+    fonts-noto-color-emoji
+    fonts-nanum
     fontconfig
     xvfb
     xauth
