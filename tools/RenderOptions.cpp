@@ -6,6 +6,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -144,6 +145,79 @@ const std::map<std::string, OptionRule>& optionTable() {
     return table;
 }
 
+constexpr int MaxKeyHoldMs = 60'000;
+
+// Milliseconds, "1500ms" or "1500", or seconds to the millisecond, "2s" or "1.5s".
+std::string setKeyHold(RenderOptions& o, const std::string& v) {
+    std::string_view t = v;
+    bool seconds = false;
+    if (t.ends_with("ms")) {
+        t.remove_suffix(2);
+    } else if (t.ends_with('s')) {
+        t.remove_suffix(1);
+        seconds = true;
+    }
+    const std::size_t point = seconds ? t.find('.') : std::string_view::npos;
+    const std::string_view whole = t.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
+    const auto digits = [](std::string_view d, std::size_t most) {
+        return !d.empty() && d.size() <= most &&
+               d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    long long ms = -1;
+    if (digits(whole, 9) && (point == std::string_view::npos || digits(fraction, 3))) {
+        ms = std::stoll(std::string(whole)) * (seconds ? 1000 : 1);
+        if (point != std::string_view::npos)
+            ms += std::stoll((std::string(fraction) + "00").substr(0, 3));
+    }
+    if (ms < 0 || ms > MaxKeyHoldMs)
+        return "key hold must be a time such as 1500ms or 1.5s, at most " +
+               std::to_string(MaxKeyHoldMs / 1000) + "s, not '" + v + "'";
+    o.keyHoldMs = static_cast<int>(ms);
+    return {};
+}
+
+// Whole numbers from low to high.
+Setter bounded(int RenderOptions::*member, int low, int high, const char* what) {
+    return [member, low, high, what](RenderOptions& o, const std::string& v) {
+        int value = 0;
+        if (!parseInt(v, value) || value < low || value > high)
+            return std::string(what) + " must be a whole number from " + std::to_string(low) +
+                   " to " + std::to_string(high) + ", not '" + v + "'";
+        o.*member = value;
+        return std::string();
+    };
+}
+
+std::string setQuality(RenderOptions& o, const std::string& v) {
+    int quality = 0;
+    if (!parseInt(v, quality) || quality < 0 || quality > 100)
+        return "quality must be a whole number from 0 to 100, not '" + v + "'";
+    o.quality = quality;
+    return {};
+}
+
+// The options of the modes besides the pictures: the animated preview and the checker.
+const std::map<std::string, OptionRule>& modeTable() {
+    static const std::map<std::string, OptionRule> table = {
+        {"--animate", {true, text(&RenderOptions::animation, "animation file")}},
+        {"--key-hold", {true, setKeyHold}},
+        {"--frame-rate", {true, bounded(&RenderOptions::frameRate, 1, 60, "frame rate")}},
+        {"--quality", {true, setQuality}},
+        {"--check", {false, flag(&RenderOptions::check, true)}},
+        {"--per-line", {false, flag(&RenderOptions::perLine, true)}},
+    };
+    return table;
+}
+
+const OptionRule* findOption(const std::string& name) {
+    for (const auto* table : {&optionTable(), &modeTable()})
+        if (const auto rule = table->find(name); rule != table->end())
+            return &rule->second;
+    return nullptr;
+}
+
 const std::map<std::string, std::string>& shortNames() {
     static const std::map<std::string, std::string> names = {
         {"-e", "--effect"}, {"-b", "--box"},   {"-p", "--picture"}, {"-s", "--size"},
@@ -154,8 +228,30 @@ const std::map<std::string, std::string>& shortNames() {
 
 } // namespace
 
+namespace {
+
+// The options that belong to one mode and mean nothing in the others.
+ParseResult checkCombinations(const RenderOptions& o, const std::set<std::string>& given) {
+    if (o.messageFiles.empty())
+        return {ParseOutcome::Error, "no message file given"};
+    if (!o.check && o.messageFiles.size() > 1)
+        return {ParseOutcome::Error, "more than one message file given ('" + o.messageFiles[0] +
+                                         "' and '" + o.messageFiles[1] + "')"};
+    if (o.check && !o.animation.empty())
+        return {ParseOutcome::Error, "--check and --animate cannot be used together"};
+    if (o.perLine && !o.check)
+        return {ParseOutcome::Error, "option '--per-line' only applies with --check"};
+    for (const char* name : {"--key-hold", "--frame-rate", "--quality"})
+        if (given.count(name) && o.animation.empty())
+            return {ParseOutcome::Error,
+                    "option '" + std::string(name) + "' only applies with --animate"};
+    return {ParseOutcome::Run, {}};
+}
+
+} // namespace
+
 ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& options) {
-    bool haveFile = false;
+    std::set<std::string> given;
     bool onlyFiles = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
@@ -166,11 +262,9 @@ ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& 
         if (!onlyFiles && (arg == "-h" || arg == "--help"))
             return {ParseOutcome::Help, {}};
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (haveFile)
-                return {ParseOutcome::Error, "more than one message file given ('" +
-                                                 options.messageFile + "' and '" + arg + "')"};
-            options.messageFile = arg;
-            haveFile = true;
+            if (options.messageFiles.empty())
+                options.messageFile = arg;
+            options.messageFiles.push_back(arg);
             continue;
         }
         std::string value;
@@ -182,22 +276,21 @@ ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& 
         }
         if (const auto s = shortNames().find(arg); s != shortNames().end())
             arg = s->second;
-        const auto rule = optionTable().find(arg);
-        if (rule == optionTable().end())
+        const OptionRule* rule = findOption(arg);
+        if (!rule)
             return {ParseOutcome::Error, "unknown option '" + args[i] + "'"};
-        if (rule->second.takesValue && !inlineValue) {
+        if (rule->takesValue && !inlineValue) {
             if (i + 1 >= args.size())
                 return {ParseOutcome::Error, "option '" + arg + "' needs a value"};
             value = args[++i];
-        } else if (!rule->second.takesValue && inlineValue) {
+        } else if (!rule->takesValue && inlineValue) {
             return {ParseOutcome::Error, "option '" + arg + "' takes no value"};
         }
-        if (std::string error = rule->second.set(options, value); !error.empty())
+        if (std::string error = rule->set(options, value); !error.empty())
             return {ParseOutcome::Error, error};
+        given.insert(arg);
     }
-    if (!haveFile)
-        return {ParseOutcome::Error, "no message file given"};
-    return {ParseOutcome::Run, {}};
+    return checkCombinations(options, given);
 }
 
 std::string usageText() {
