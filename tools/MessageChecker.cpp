@@ -193,7 +193,6 @@ private:
         case NODE_LINE:
             endLine();
             line_ = Line{node.Value, 0, 0};
-            inLine_ = true;
             break;
         case NODE_CLEAR:
             ++result_.pages;
@@ -237,10 +236,11 @@ private:
     }
 
     void endLine() {
-        if (!inLine_)
+        // Every line laid out has a run, an empty one at least; the line that EFF_NONE cuts
+        // keeps its line node but loses its runs.
+        if (line_.first == 0)
             return;
-        inLine_ = false;
-        const int at = line_.first != 0 ? line_.first : std::max(textEnd_, 1);
+        const int at = line_.first;
         if (line_.height > settings_.boxHeight)
             result_.findings.push_back({Kind::LineTooHigh, at,
                                         "a line " + std::to_string(line_.height) +
@@ -251,6 +251,7 @@ private:
                                         "a line " + std::to_string(line_.right) +
                                             " pixels wide does not fit the box, which is " +
                                             std::to_string(settings_.boxWidth) + " wide"});
+        line_ = Line{};
     }
 
     // EFF_NONE ends the list at the first line that does not fit. What it drew ends where its
@@ -279,7 +280,6 @@ private:
     const CheckSettings& settings_;
     MessageCheck& result_;
     Line line_;
-    bool inLine_ = false;
     int textEnd_ = 1; // the position behind the last run met
 };
 

@@ -295,6 +295,8 @@ ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& 
 
 std::string usageText() {
     return R"(Usage: msgrender [OPTION]... MESSAGE-FILE
+       msgrender --animate FILE.webp [OPTION]... MESSAGE-FILE
+       msgrender --check [OPTION]... MESSAGE-FILE...
 
 Plays a tagged message headless, the way the test program shows it, and writes the image as a
 PNG at every key wait and at the end: OUT/out-0001.png, out-0002.png, ... (more digits when
@@ -305,7 +307,8 @@ no further picture follows it.
 
 The file's lines are joined with '#' like the lines of the test program's memo (an empty line
 stands for one space, a line break at the very end adds nothing). A MESSAGE-FILE of - reads
-standard input. At most 16 MiB is read; a larger file or an endless input is refused.
+standard input. At most 16 MiB is read; a larger file or an endless input is refused. The
+message is played in the file's own encoding, UTF-8 or Shift-JIS.
 
 Options:
   -e, --effect N          0 EFF_NONE, 1 EFF_KEYWAIT, 2 EFF_LINE_KEYWAIT, 3 EFF_LINE_SCROLL,
@@ -323,22 +326,44 @@ Options:
       --shadow-color C    the shadow's colour: a name such as clSilver or a number such as
                           $00C0C0C0 (default: clWhite)
   -p, --picture FILE      play over this BMP picture (default: a white image)
-  -s, --size WxH          the image's size (default: the picture's, or 409x217)
+  -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
+                          lies at its top-left corner, on white
   -o, --out DIR           where the pictures go (default: the current folder); made if missing
       --prefix TEXT       the pictures' name before the number (default: out-); a part of a
                           file name, so no '/' or '\'
-  -q, --quiet             do not list the pictures written
+  -q, --quiet             do not list the pictures written (with --check: leave out the notes)
   -v, --verbose           also show Qt's own warnings (hidden by default)
   -h, --help              show this help and exit
 
-The message is played in Shift-JIS. A character of a UTF-8 file that Shift-JIS cannot hold is
-drawn as '?' and named on standard error with its line and column (FILE:LINE:COLUMN, 1-based,
-counted in characters).
+The animated preview:
+      --animate FILE      write the whole playback as an animated WebP instead of pictures:
+                          at the real pace, on the player's own clock, a frame whenever the
+                          picture changes
+      --key-hold T        how long each key wait, and the end, is held: 1500ms (default),
+                          2s, 0.5s, at most 60s
+      --frame-rate N      the steps in which time moves on, 1 to 60 a second (default: 30)
+      --quality Q         lossy frames of quality 0 to 100 (default: lossless)
+  A playback longer than 10 minutes is refused; nothing is written unless all of it is.
+
+The message checker:
+      --check             check each MESSAGE-FILE as it would be played with the other
+                          options, instead of playing it, and report one line per finding,
+                          FILE:LINE:COLUMN: colour tags that name no colour, unknown and
+                          unclosed tags, characters drawn as U+FFFD or in no font, text that
+                          EFF_NONE cuts (with -e 0), lines that the box cannot hold even
+                          alone; and a note of the pages each message takes
+      --per-line          each line of a file is a message of its own
+
+Characters that are not drawn as themselves (bytes that are no character of the encoding,
+control characters, characters that no installed font has) are named on standard error with
+their line and column (FILE:LINE:COLUMN, 1-based, counted in characters).
 
 Exit status: 0 when the message was played to its end; 3 when it was played to its end but
-characters that Shift-JIS cannot hold were drawn as '?'; 1 when it could not be played (a
-message file or picture that cannot be read, a colour tag that names no colour, a picture that
-cannot be written); 2 for a wrong command line or a refused input (a box that does not lie
-inside the image, a message file larger than 16 MiB). Errors are one line on standard error.
+characters were not drawn as themselves; 1 when it could not be played (a message file or
+picture that cannot be read, a colour tag that names no colour, a picture or animation that
+cannot be written, a playback too long to animate); 2 for a wrong command line or a refused
+input (a box that does not lie inside the image, a message file larger than 16 MiB). With
+--check: 0 when nothing was found, 1 when something was, 2 when a file could not be checked
+(the others still are) or the command line is wrong. Errors are one line on standard error.
 )";
 }
