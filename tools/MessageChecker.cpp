@@ -123,16 +123,17 @@ std::string scanTags(TMessageOut& engine, const AnsiString& text, TTextEncoding 
             pos = close + 1;
             continue;
         }
-        const std::string tag = quote(text, last, close - last + 1, encoding);
+        const AnsiString inside = text.SubString(last + 1, close - last - 1);
+        const auto tag = [&] { return quote(text, last, close - last + 1, encoding); };
         TMsgNode node{};
         try {
-            engine.ParseTag(text.SubString(last + 1, close - last - 1), &node);
+            engine.ParseTag(inside, &node);
             if (node.Kind == NODE_NONE)
-                findings.push_back({Kind::UnknownTag, last, "unknown tag " + tag + " vanishes"});
+                findings.push_back({Kind::UnknownTag, last, "unknown tag " + tag() + " vanishes"});
         } catch (const EConvertError&) {
-            findings.push_back({Kind::NoColour, last,
-                                "colour tag " + tag + " names no colour: the message is not played",
-                                text.SubString(last + 1, close - last - 1)});
+            findings.push_back(
+                {Kind::NoColour, last,
+                 "colour tag " + tag() + " names no colour: the message is not played", inside});
             // The inside's first byte, "c" or "0", at 0-based index last.
             playable[static_cast<std::size_t>(last)] = '?';
         }
@@ -292,6 +293,8 @@ bool isCharacterFinding(const CheckFinding& finding) {
 MessageCheck checkMessage(const AnsiString& message, const CheckSettings& settings) {
     MessageCheck result;
     TMessageOut engine;
+    // The line heights that playing the list writes stay this engine's own.
+    engine.UseOwnLineHeights();
     engine.FEncoding = settings.encoding;
     // As the player reads them: "<@name>" is a mark, not an unknown tag.
     engine.FMarks = true;

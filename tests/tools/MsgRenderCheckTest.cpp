@@ -7,19 +7,8 @@
 
 namespace {
 
-QStringList lines(const QString& text) {
-    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-struct CheckCase {
-    const char* name;
-    QByteArray bytes;
-    QStringList options;
-    int status;
-    QStringList out; // FILE stands for the message file's name
-};
-
-const CheckCase checkCases[] = {
+// The lines expected on standard output.
+const FileCase checkCases[] = {
     {"clean", "Hello<KEY>\nworld\n", {}, 0, {"FILE:1:1: note: 1 page"}},
     {"findings in the order of the file",
      "fine\nab<clFoo>\tc<Nope>\n",
@@ -60,16 +49,13 @@ const CheckCase checkCases[] = {
 class MsgRenderCheck : public ::testing::TestWithParam<int> {};
 
 TEST_P(MsgRenderCheck, ReportsEachFindingAtItsPlace) {
-    const CheckCase& c = checkCases[GetParam()];
+    const FileCase& c = checkCases[GetParam()];
     QTemporaryDir dir;
     const QString file = writeFile(dir, "script.txt", c.bytes);
     const Outcome r = runMsgRender(QStringList{"--check"} + c.options + QStringList{file});
     EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << c.name << ": " << r.err.toStdString();
-    QStringList expected;
-    for (const QString& line : c.out)
-        expected << QString(line).replace(QStringLiteral("FILE"), file);
-    EXPECT_EQ(lines(r.out), expected) << c.name << ": " << r.out.toStdString();
+    EXPECT_EQ(linesOf(r.out), namedAs(c.lines, file)) << c.name << ": " << r.out.toStdString();
     // A check writes no pictures.
     EXPECT_TRUE(picturesBelow(dir.path()).isEmpty()) << c.name;
     EXPECT_TRUE(picturesBelow(QStringLiteral(".")).isEmpty()) << c.name;
@@ -88,7 +74,7 @@ TEST(MsgRenderCheckFiles, AFileThatCannotBeReadDoesNotStopTheOthers) {
     EXPECT_EQ(lineCount(r.err), 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith("msgrender: cannot read message file '" + missing + "'"))
         << r.err.toStdString();
-    EXPECT_EQ(lines(r.out), QStringList{first + ":1:1: unknown tag <Nope> vanishes"});
+    EXPECT_EQ(linesOf(r.out), QStringList{first + ":1:1: unknown tag <Nope> vanishes"});
 }
 
 TEST(MsgRenderCheckFiles, StandardInputAmongFiles) {
@@ -97,7 +83,7 @@ TEST(MsgRenderCheckFiles, StandardInputAmongFiles) {
     const QString file = writeFile(dir, "b.txt", "y");
     const Outcome r = runMsgRender({"--check", "-", file}, input);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(lines(r.out),
+    EXPECT_EQ(linesOf(r.out),
               (QStringList{"standard input:2:1: unknown tag <Nope> vanishes",
                            "standard input:1:1: note: 1 page", file + ":1:1: note: 1 page"}));
 }

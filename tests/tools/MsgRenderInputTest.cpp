@@ -176,14 +176,6 @@ TEST(MsgRenderInput, MessageOfExactlyTheLimitIsPlayed) {
     EXPECT_EQ(picturesBelow(dir.path()), QStringList{"out-0001.png"});
 }
 
-struct EncodingCase {
-    const char* name;
-    QByteArray bytes;
-    QStringList options;
-    int status;
-    QStringList errLines; // FILE stands for the message file's name
-};
-
 // The line msgrender adds when a guess read the file as UTF-8 and its characters put that in
 // doubt.
 const char* const guessed = "msgrender: FILE was read as UTF-8, which is a guess; --encoding "
@@ -192,7 +184,8 @@ const char* const guessed = "msgrender: FILE was read as UTF-8, which is a guess
 // A character in the private use area of plane 15, which no font has.
 #define NO_GLYPH "\xF3\xB0\x80\x80"
 
-const EncodingCase encodingCases[] = {
+// The lines expected on standard error.
+const FileCase encodingCases[] = {
     {"emoji, accent and Korean, guessed, are drawn as themselves",
      "a\xF0\x9F\x98\x80"
      "b\nCaf\xC3\xA9\n\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\n",
@@ -242,16 +235,13 @@ const EncodingCase encodingCases[] = {
 class MsgRenderEncoding : public ::testing::TestWithParam<int> {};
 
 TEST_P(MsgRenderEncoding, NamesEveryCharacterNotDrawnAsItself) {
-    const EncodingCase& c = encodingCases[GetParam()];
+    const FileCase& c = encodingCases[GetParam()];
     QTemporaryDir dir;
     const QString message = writeFile(dir, "m.txt", c.bytes);
     const Outcome r =
         runMsgRender(QStringList{"-o", dir.path()} + c.options + QStringList{message});
     EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err.toStdString();
-    QStringList expected;
-    for (const QString& line : c.errLines)
-        expected << QString(line).replace(QStringLiteral("FILE"), message);
-    EXPECT_EQ(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected) << c.name;
+    EXPECT_EQ(linesOf(r.err), namedAs(c.lines, message)) << c.name;
     // Played to its end all the same.
     EXPECT_EQ(picturesBelow(dir.path()), QStringList{"out-0001.png"}) << c.name;
 }
