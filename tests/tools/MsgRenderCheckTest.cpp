@@ -2,6 +2,7 @@
 // a note of the pages, and an exit status that says whether anything was found.
 #include "CliSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,13 +53,15 @@ TEST_P(MsgRenderCheck, ReportsEachFindingAtItsPlace) {
     const FileCase& c = checkCases[GetParam()];
     QTemporaryDir dir;
     const QString file = writeFile(dir, "script.txt", c.bytes);
-    const Outcome r = runMsgRender(QStringList{"--check"} + c.options + QStringList{file});
+    const QString shots = dir.filePath("shots");
+    const Outcome r =
+        runMsgRender(QStringList{"--check", "-o", shots} + c.options + QStringList{file});
     EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << c.name << ": " << r.err.toStdString();
     EXPECT_EQ(linesOf(r.out), namedAs(c.lines, file)) << c.name << ": " << r.out.toStdString();
-    // A check writes no pictures.
+    // A check plays nothing, so it writes no pictures, not even where they would go.
     EXPECT_TRUE(picturesBelow(dir.path()).isEmpty()) << c.name;
-    EXPECT_TRUE(picturesBelow(QStringLiteral(".")).isEmpty()) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(shots)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MsgRenderCheck,
