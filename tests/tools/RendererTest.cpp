@@ -25,6 +25,13 @@ protected:
         return o;
     }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    // A red bitmap file of that size in the folder.
+    std::string redPicture(const char* name, int width, int height) const {
+        QImage red(width, height, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        EXPECT_TRUE(red.save(path(name), "BMP"));
+        return path(name).toStdString();
+    }
 
     QTemporaryDir dir_;
 };
@@ -143,12 +150,8 @@ TEST_F(RendererTest, PictureThatIsNoBitmapIsReported) {
 }
 
 TEST_F(RendererTest, PlaysOverAPictureOfItsSize) {
-    QImage red(200, 100, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    const QString bmp = path("back.bmp");
-    ASSERT_TRUE(red.save(bmp, "BMP"));
     RenderOptions o = options();
-    o.picture = bmp.toStdString();
+    o.picture = redPicture("back.bmp", 200, 100);
     const RenderResult r = renderMessage("A", o);
     ASSERT_EQ(r.pictures.size(), 1u);
     const QImage picture = load(r.pictures[0]);
@@ -157,12 +160,8 @@ TEST_F(RendererTest, PlaysOverAPictureOfItsSize) {
 }
 
 TEST_F(RendererTest, APictureLiesAtTheTopLeftOfTheSizeOnWhite) {
-    QImage red(20, 10, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    const QString bmp = path("small.bmp");
-    ASSERT_TRUE(red.save(bmp, "BMP"));
     RenderOptions o = options();
-    o.picture = bmp.toStdString();
+    o.picture = redPicture("small.bmp", 20, 10);
     o.size = ImageSize{40, 20};
     const QImage grown = load(renderMessage("", o).pictures.at(0));
     ASSERT_EQ(grown.size(), QSize(40, 20));
