@@ -93,37 +93,86 @@ bool isValidUtf8(std::string_view bytes) {
     return firstMalformedUtf8(bytes) == std::string_view::npos;
 }
 
-DecodedMessage decodeMessage(std::string_view bytes, MessageEncoding encoding,
-                             const std::string& name) {
-    DecodedMessage message;
-    const std::size_t malformed = firstMalformedUtf8(bytes);
-    if (encoding == MessageEncoding::Auto)
-        encoding =
-            malformed == std::string_view::npos ? MessageEncoding::Utf8 : MessageEncoding::ShiftJis;
-    message.readAs = encoding;
-    if (encoding == MessageEncoding::Utf8) {
-        if (malformed != std::string_view::npos)
+MessageEncoding guessEncoding(std::string_view bytes, MessageEncoding encoding) {
+    if (encoding != MessageEncoding::Auto)
+        return encoding;
+    return isValidUtf8(bytes) ? MessageEncoding::Utf8 : MessageEncoding::ShiftJis;
+}
+
+namespace {
+
+// The encoding, and the bytes with a byte order mark dropped, after the checks that decide
+// whether the file is read at all.
+std::string_view prepare(std::string_view bytes, MessageEncoding& encoding, const std::string& name,
+                         MalformedUtf8 malformed) {
+    encoding = guessEncoding(bytes, encoding);
+    if (encoding != MessageEncoding::Utf8)
+        return bytes;
+    if (malformed == MalformedUtf8::Refuse) {
+        if (const std::size_t at = firstMalformedUtf8(bytes); at != std::string_view::npos)
             throw RenderError("message file '" + name + "' is not UTF-8 at " +
-                              lineAndColumn(bytes, malformed));
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-            bytes.remove_prefix(3);
-        message.unheld = FindUnheldCharacters(bytes);
+                              lineAndColumn(bytes, at));
     }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    return bytes;
+}
+
+// The characters of line that Shift-JIS cannot hold, placed on the file's line fileLine.
+void addUnheld(DecodedMessage& message, std::string_view line, int fileLine) {
+    for (UnheldCharacter c : FindUnheldCharacters(line)) {
+        c.line = fileLine;
+        message.unheld.push_back(c);
+    }
+}
+
+} // namespace
+
+DecodedMessage decodeMessage(std::string_view bytes, MessageEncoding encoding,
+                             const std::string& name, MalformedUtf8 malformed) {
+    DecodedMessage message;
+    bytes = prepare(bytes, encoding, name, malformed);
+    message.readAs = encoding;
     // Lines are split on the raw bytes in either encoding: a line break never occurs inside a
     // UTF-8 sequence, and Shift-JIS trail bytes start at 0x40, above CR and LF.
     MessageLineJoiner joiner;
+    int fileLine = 0;
     forEachLine(bytes, [&](std::string_view line) {
-        joiner.add(encoding == MessageEncoding::Utf8 ? Utf8ToAnsi(line) : AnsiString(line));
+        ++fileLine;
+        const int start = fileLine == 1 ? 1 : joiner.text().Length() + 2;
+        message.source.addLine(start, fileLine, line.empty());
+        joiner.add(AnsiString(line));
+        if (encoding == MessageEncoding::Utf8)
+            addUnheld(message, line, fileLine);
     });
     message.text = joiner.text();
     return message;
+}
+
+std::vector<DecodedMessage> decodeMessagePerLine(std::string_view bytes, MessageEncoding encoding,
+                                                 const std::string& name, MalformedUtf8 malformed) {
+    std::vector<DecodedMessage> messages;
+    bytes = prepare(bytes, encoding, name, malformed);
+    int fileLine = 0;
+    forEachLine(bytes, [&](std::string_view line) {
+        ++fileLine;
+        if (line.empty())
+            return;
+        DecodedMessage& message = messages.emplace_back();
+        message.readAs = encoding;
+        message.text = AnsiString(line);
+        message.source.addLine(1, fileLine);
+        if (encoding == MessageEncoding::Utf8)
+            addUnheld(message, line, fileLine);
+    });
+    return messages;
 }
 
 std::string messageFileName(const std::string& path) {
     return path == "-" ? "standard input" : path;
 }
 
-DecodedMessage readMessageFile(const std::string& path, MessageEncoding encoding) {
+std::string readMessageBytes(const std::string& path) {
     const std::string name = messageFileName(path);
     const bool standardInput = path == "-";
     InputFile in{standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC),
@@ -139,5 +188,9 @@ DecodedMessage readMessageFile(const std::string& path, MessageEncoding encoding
         if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > MaxMessageFileBytes)
             throw tooLarge(name);
     }
-    return decodeMessage(readAtMost(in.fd, name), encoding, name);
+    return readAtMost(in.fd, name);
+}
+
+DecodedMessage readMessageFile(const std::string& path, MessageEncoding encoding) {
+    return decodeMessage(readMessageBytes(path), encoding, messageFileName(path));
 }

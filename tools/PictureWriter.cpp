@@ -1,7 +1,6 @@
 #include "tools/PictureWriter.h"
 
 #include <QFile>
-#include <QImage>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +16,8 @@ int digitsOf(int number) {
 
 } // namespace
 
-PictureWriter::PictureWriter(TImage& image, const std::string& folder, const std::string& prefix)
+PictureWriter::PictureWriter(const QImage& image, const std::string& folder,
+                             const std::string& prefix)
     : image_(image), folder_(QString::fromStdString(folder)),
       prefix_(QString::fromStdString(prefix)) {}
 
@@ -47,7 +47,7 @@ bool PictureWriter::write() {
     if (digitsOf(number) > digits_ && !widen(digitsOf(number)))
         return false;
     const QString path = pathOf(number);
-    if (!image_.Picture()->Bitmap()->Image().save(path, "PNG")) {
+    if (!image_.save(path, "PNG")) {
         error_ = "cannot write picture '" + path.toStdString() + "'";
         return false;
     }

@@ -3,9 +3,8 @@
 // has as many digits as the count needs and at least four, so that the names sort in the order
 // of the pictures however many there are: when the count outgrows its digits, the pictures
 // already written are renamed to the longer number.
-#include "platform/Image.h"
-
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -13,10 +12,10 @@
 
 class PictureWriter {
 public:
-    // folder must exist; prefix is a part of a file name.
-    PictureWriter(TImage& image, const std::string& folder, const std::string& prefix);
+    // folder must exist; prefix is a part of a file name. image must outlive the writer.
+    PictureWriter(const QImage& image, const std::string& folder, const std::string& prefix);
 
-    // Writes what the image shows as the next picture. Returns false, keeping the reason, when
+    // Writes what the image holds now as the next picture. Returns false, keeping the reason, when
     // it or a renaming cannot be done.
     bool write();
 
@@ -28,7 +27,7 @@ private:
     QString pathOf(int number) const;
     bool widen(int digits);
 
-    TImage& image_;
+    const QImage& image_;
     QDir folder_;
     QString prefix_;
     int digits_ = 4;

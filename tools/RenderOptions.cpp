@@ -6,6 +6,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -144,6 +145,79 @@ const std::map<std::string, OptionRule>& optionTable() {
     return table;
 }
 
+constexpr int MaxKeyHoldMs = 60'000;
+
+// Milliseconds, "1500ms" or "1500", or seconds to the millisecond, "2s" or "1.5s".
+std::string setKeyHold(RenderOptions& o, const std::string& v) {
+    std::string_view t = v;
+    bool seconds = false;
+    if (t.ends_with("ms")) {
+        t.remove_suffix(2);
+    } else if (t.ends_with('s')) {
+        t.remove_suffix(1);
+        seconds = true;
+    }
+    const std::size_t point = seconds ? t.find('.') : std::string_view::npos;
+    const std::string_view whole = t.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
+    const auto digits = [](std::string_view d, std::size_t most) {
+        return !d.empty() && d.size() <= most &&
+               d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    long long ms = -1;
+    if (digits(whole, 9) && (point == std::string_view::npos || digits(fraction, 3))) {
+        ms = std::stoll(std::string(whole)) * (seconds ? 1000 : 1);
+        if (point != std::string_view::npos)
+            ms += std::stoll((std::string(fraction) + "00").substr(0, 3));
+    }
+    if (ms < 0 || ms > MaxKeyHoldMs)
+        return "key hold must be a time such as 1500ms or 1.5s, at most " +
+               std::to_string(MaxKeyHoldMs / 1000) + "s, not '" + v + "'";
+    o.keyHoldMs = static_cast<int>(ms);
+    return {};
+}
+
+// Whole numbers from low to high.
+Setter bounded(int RenderOptions::*member, int low, int high, const char* what) {
+    return [member, low, high, what](RenderOptions& o, const std::string& v) {
+        int value = 0;
+        if (!parseInt(v, value) || value < low || value > high)
+            return std::string(what) + " must be a whole number from " + std::to_string(low) +
+                   " to " + std::to_string(high) + ", not '" + v + "'";
+        o.*member = value;
+        return std::string();
+    };
+}
+
+std::string setQuality(RenderOptions& o, const std::string& v) {
+    int quality = 0;
+    if (!parseInt(v, quality) || quality < 0 || quality > 100)
+        return "quality must be a whole number from 0 to 100, not '" + v + "'";
+    o.quality = quality;
+    return {};
+}
+
+// The options of the modes besides the pictures: the animated preview and the checker.
+const std::map<std::string, OptionRule>& modeTable() {
+    static const std::map<std::string, OptionRule> table = {
+        {"--animate", {true, text(&RenderOptions::animation, "animation file")}},
+        {"--key-hold", {true, setKeyHold}},
+        {"--frame-rate", {true, bounded(&RenderOptions::frameRate, 1, 60, "frame rate")}},
+        {"--quality", {true, setQuality}},
+        {"--check", {false, flag(&RenderOptions::check, true)}},
+        {"--per-line", {false, flag(&RenderOptions::perLine, true)}},
+    };
+    return table;
+}
+
+const OptionRule* findOption(const std::string& name) {
+    for (const auto* table : {&optionTable(), &modeTable()})
+        if (const auto rule = table->find(name); rule != table->end())
+            return &rule->second;
+    return nullptr;
+}
+
 const std::map<std::string, std::string>& shortNames() {
     static const std::map<std::string, std::string> names = {
         {"-e", "--effect"}, {"-b", "--box"},   {"-p", "--picture"}, {"-s", "--size"},
@@ -154,8 +228,30 @@ const std::map<std::string, std::string>& shortNames() {
 
 } // namespace
 
+namespace {
+
+// The options that belong to one mode and mean nothing in the others.
+ParseResult checkCombinations(const RenderOptions& o, const std::set<std::string>& given) {
+    if (o.messageFiles.empty())
+        return {ParseOutcome::Error, "no message file given"};
+    if (!o.check && o.messageFiles.size() > 1)
+        return {ParseOutcome::Error, "more than one message file given ('" + o.messageFiles[0] +
+                                         "' and '" + o.messageFiles[1] + "')"};
+    if (o.check && !o.animation.empty())
+        return {ParseOutcome::Error, "--check and --animate cannot be used together"};
+    if (o.perLine && !o.check)
+        return {ParseOutcome::Error, "option '--per-line' only applies with --check"};
+    for (const char* name : {"--key-hold", "--frame-rate", "--quality"})
+        if (given.count(name) && o.animation.empty())
+            return {ParseOutcome::Error,
+                    "option '" + std::string(name) + "' only applies with --animate"};
+    return {ParseOutcome::Run, {}};
+}
+
+} // namespace
+
 ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& options) {
-    bool haveFile = false;
+    std::set<std::string> given;
     bool onlyFiles = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
@@ -166,11 +262,9 @@ ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& 
         if (!onlyFiles && (arg == "-h" || arg == "--help"))
             return {ParseOutcome::Help, {}};
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (haveFile)
-                return {ParseOutcome::Error, "more than one message file given ('" +
-                                                 options.messageFile + "' and '" + arg + "')"};
-            options.messageFile = arg;
-            haveFile = true;
+            if (options.messageFiles.empty())
+                options.messageFile = arg;
+            options.messageFiles.push_back(arg);
             continue;
         }
         std::string value;
@@ -182,26 +276,27 @@ ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& 
         }
         if (const auto s = shortNames().find(arg); s != shortNames().end())
             arg = s->second;
-        const auto rule = optionTable().find(arg);
-        if (rule == optionTable().end())
+        const OptionRule* rule = findOption(arg);
+        if (!rule)
             return {ParseOutcome::Error, "unknown option '" + args[i] + "'"};
-        if (rule->second.takesValue && !inlineValue) {
+        if (rule->takesValue && !inlineValue) {
             if (i + 1 >= args.size())
                 return {ParseOutcome::Error, "option '" + arg + "' needs a value"};
             value = args[++i];
-        } else if (!rule->second.takesValue && inlineValue) {
+        } else if (!rule->takesValue && inlineValue) {
             return {ParseOutcome::Error, "option '" + arg + "' takes no value"};
         }
-        if (std::string error = rule->second.set(options, value); !error.empty())
+        if (std::string error = rule->set(options, value); !error.empty())
             return {ParseOutcome::Error, error};
+        given.insert(arg);
     }
-    if (!haveFile)
-        return {ParseOutcome::Error, "no message file given"};
-    return {ParseOutcome::Run, {}};
+    return checkCombinations(options, given);
 }
 
 std::string usageText() {
     return R"(Usage: msgrender [OPTION]... MESSAGE-FILE
+       msgrender --animate FILE.webp [OPTION]... MESSAGE-FILE
+       msgrender --check [OPTION]... MESSAGE-FILE...
 
 Plays a tagged message headless, the way the test program shows it, and writes the image as a
 PNG at every key wait and at the end: OUT/out-0001.png, out-0002.png, ... (more digits when
@@ -212,7 +307,8 @@ no further picture follows it.
 
 The file's lines are joined with '#' like the lines of the test program's memo (an empty line
 stands for one space, a line break at the very end adds nothing). A MESSAGE-FILE of - reads
-standard input. At most 16 MiB is read; a larger file or an endless input is refused.
+standard input. At most 16 MiB is read; a larger file or an endless input is refused. The
+message is played in the file's own encoding, UTF-8 or Shift-JIS.
 
 Options:
   -e, --effect N          0 EFF_NONE, 1 EFF_KEYWAIT, 2 EFF_LINE_KEYWAIT, 3 EFF_LINE_SCROLL,
@@ -230,22 +326,44 @@ Options:
       --shadow-color C    the shadow's colour: a name such as clSilver or a number such as
                           $00C0C0C0 (default: clWhite)
   -p, --picture FILE      play over this BMP picture (default: a white image)
-  -s, --size WxH          the image's size (default: the picture's, or 409x217)
+  -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
+                          lies at its top-left corner, on white
   -o, --out DIR           where the pictures go (default: the current folder); made if missing
       --prefix TEXT       the pictures' name before the number (default: out-); a part of a
                           file name, so no '/' or '\'
-  -q, --quiet             do not list the pictures written
+  -q, --quiet             do not list the pictures written (with --check: leave out the notes)
   -v, --verbose           also show Qt's own warnings (hidden by default)
   -h, --help              show this help and exit
 
-The message is played in Shift-JIS. A character of a UTF-8 file that Shift-JIS cannot hold is
-drawn as '?' and named on standard error with its line and column (FILE:LINE:COLUMN, 1-based,
-counted in characters).
+The animated preview:
+      --animate FILE      write the whole playback as an animated WebP instead of pictures:
+                          at the real pace, on the player's own clock, a frame whenever the
+                          picture changes
+      --key-hold T        how long each key wait, and the end, is held: 1500ms (default),
+                          2s, 0.5s, at most 60s
+      --frame-rate N      the steps in which time moves on, 1 to 60 a second (default: 30)
+      --quality Q         lossy frames of quality 0 to 100 (default: lossless)
+  A playback longer than 10 minutes is refused; nothing is written unless all of it is.
+
+The message checker:
+      --check             check each MESSAGE-FILE as it would be played with the other
+                          options, instead of playing it, and report one line per finding,
+                          FILE:LINE:COLUMN: colour tags that name no colour, unknown and
+                          unclosed tags, characters drawn as U+FFFD or in no font, text that
+                          EFF_NONE cuts (with -e 0), lines that the box cannot hold even
+                          alone; and a note of the pages each message takes
+      --per-line          each line of a file is a message of its own
+
+Characters that are not drawn as themselves (bytes that are no character of the encoding,
+control characters, characters that no installed font has) are named on standard error with
+their line and column (FILE:LINE:COLUMN, 1-based, counted in characters).
 
 Exit status: 0 when the message was played to its end; 3 when it was played to its end but
-characters that Shift-JIS cannot hold were drawn as '?'; 1 when it could not be played (a
-message file or picture that cannot be read, a colour tag that names no colour, a picture that
-cannot be written); 2 for a wrong command line or a refused input (a box that does not lie
-inside the image, a message file larger than 16 MiB). Errors are one line on standard error.
+characters were not drawn as themselves; 1 when it could not be played (a message file or
+picture that cannot be read, a colour tag that names no colour, a picture or animation that
+cannot be written, a playback too long to animate); 2 for a wrong command line or a refused
+input (a box that does not lie inside the image, a message file larger than 16 MiB). With
+--check: 0 when nothing was found, 1 when something was, 2 when a file could not be checked
+(the others still are) or the command line is wrong. Errors are one line on standard error.
 )";
 }

@@ -39,6 +39,18 @@ struct RenderOptions {
     std::string prefix = "out-"; // a part of a file name: no path separator, not "." or ".."
     bool quiet = false;          // do not list the pictures on standard output
     bool verbose = false;        // let Qt's own warnings through to standard error
+
+    // The animated preview: the whole playback at its real pace as one animated WebP file,
+    // written instead of the pictures.
+    std::string animation;      // the file; empty: pictures
+    int keyHoldMs = 1500;       // how long each key wait, and the end, is held
+    int frameRate = 30;         // frames a second: the steps in which time moves on
+    std::optional<int> quality; // lossy at this quality, 0 to 100; absent: lossless
+
+    // The message checker: every message file is checked instead of played.
+    bool check = false;
+    bool perLine = false;                  // each line of a file is a message of its own
+    std::vector<std::string> messageFiles; // all that were given; messageFile is the first
 };
 
 enum class ParseOutcome { Run, Help, Error };
@@ -49,7 +61,8 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program's name into options. Options may be given as
-// "--name value" or "--name=value"; the message file is the single argument that is no option.
+// "--name value" or "--name=value"; the message file is the single argument that is no option
+// (with --check, every such argument is one).
 ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& options);
 
 // What --help prints.

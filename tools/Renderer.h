@@ -1,12 +1,12 @@
 #pragma once
-// Plays one message the way the test program's run command does, on an image control that is
-// never shown, and writes the image as a PNG at every stop.
+// Plays one message the way the test program's run command does, through the frame-driven
+// player on a picture of its own, and writes the picture as a PNG at every stop.
 //
 // The host side is played as a user holding the mouse button down on the image would: timed
-// waits pass at once (FWaitEnabled stays false), and every key wait is answered as soon as the
-// engine starts dispatching events inside it. The picture of a key wait is taken at that moment,
-// which is after the cursor's first (shown) phase has been drawn.
+// waits pass at once, and every key wait is answered as soon as it begins. The picture of a
+// key wait is taken then, with the key-wait cursor shown unless the options hide it.
 #include "platform/AnsiString.h"
+#include "tools/MessageChecker.h"
 #include "tools/RenderOptions.h"
 
 #include <stdexcept>
@@ -28,10 +28,14 @@ public:
 
 struct RenderResult {
     std::vector<std::string> pictures; // the PNG files written, in order
+    // The characters that were drawn as U+FFFD or in no font, in the order of the message.
+    std::vector<CheckFinding> undrawn;
 };
 
-// Plays message with options (options.messageFile is not read). Needs a QApplication. Throws
-// UsageError, before anything is written, when the text box does not lie inside the image, and
-// RenderError when the picture cannot be loaded, the output folder cannot be made, a picture
-// cannot be written, or the engine raises an error (a colour tag that names no colour).
+// Plays message with options (options.messageFile is not read); the message's bytes are in
+// options.encoding, and for auto they are guessed as a file's are. Needs a QGuiApplication.
+// Throws UsageError, before anything is written, when the text box does not lie inside the
+// image, and RenderError when the picture cannot be loaded, the output folder cannot be made,
+// a picture cannot be written, or the player refuses the message (a colour tag that names no
+// colour).
 RenderResult renderMessage(const AnsiString& message, const RenderOptions& options);

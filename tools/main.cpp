@@ -1,18 +1,22 @@
-// msgrender: plays a message file headless and writes a PNG at every stop. See --help.
+// msgrender: plays a message file headless and writes a PNG at every stop, or an animated WebP
+// of the whole playback, or checks message files. See --help.
+#include "tools/Animation.h"
+#include "tools/CheckCommand.h"
 #include "tools/MessageFile.h"
 #include "tools/RenderOptions.h"
 #include "tools/Renderer.h"
 
-#include <QApplication>
-#include <QChar>
+#include <QGuiApplication>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 namespace {
 
-// The exit status of a message that was played to its end with characters drawn as '?'.
-constexpr int ExitCharactersReplaced = 3;
+// The exit status of a message that was played to its end with characters that were not drawn
+// as themselves.
+constexpr int ExitCharactersNotDrawn = 3;
 
 // Qt's warnings are about the machine (no runtime folder, no session bus), not the message; they
 // would break the promise of one line per error. Critical and fatal messages still come through.
@@ -21,45 +25,45 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
         std::fprintf(stderr, "msgrender: Qt: %s\n", text.toLocal8Bit().constData());
 }
 
-// Whether a character shows as itself between quotes: a letter, number, punctuation or symbol.
-// Separators, controls and marks would break the line, vanish or merge with the quote.
-bool showsByItself(char32_t c) {
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return false;
-    default:
-        return true;
-    }
-}
-
-// One line per character that became '?', where a compiler would put it; the character itself
-// too when it shows by itself.
-void reportUnheld(const DecodedMessage& message, const RenderOptions& options) {
+// One line per character that was not drawn as itself, where a compiler would put it; then,
+// when the encoding was a guess that the file's characters put in doubt, a word about it.
+void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding>& undrawn,
+                   const RenderOptions& options) {
     const std::string name = messageFileName(options.messageFile);
-    for (const UnheldCharacter& c : message.unheld) {
-        const std::string shown =
-            showsByItself(c.codePoint)
-                ? "'" + QString::fromUcs4(&c.codePoint, 1).toStdString() + "' "
-                : std::string();
-        std::fprintf(stderr, "msgrender: %s:%d:%d: %s(%s) has no Shift-JIS form; drawn as '?'\n",
-                     name.c_str(), c.line, c.column, shown.c_str(),
-                     CodePointName(c.codePoint).c_str());
-    }
+    std::vector<int> positions;
+    for (const CheckFinding& f : undrawn)
+        positions.push_back(std::max(f.position, 1));
+    const std::vector<SourcePlace> places =
+        message.source.placesOf(message.text, message.encoding(), positions);
+    for (std::size_t i = 0; i < undrawn.size(); ++i)
+        std::fprintf(stderr, "msgrender: %s:%d:%d: %s\n", name.c_str(), places[i].line,
+                     places[i].column, undrawn[i].what.c_str());
     if (!message.unheld.empty() && options.encoding == MessageEncoding::Auto)
         std::fprintf(stderr,
                      "msgrender: %s was read as UTF-8, which is a guess; --encoding shift-jis "
                      "reads it as Shift-JIS\n",
                      name.c_str());
+}
+
+int play(const RenderOptions& options) {
+    const DecodedMessage message = readMessageFile(options.messageFile, options.encoding);
+    RenderOptions played = options;
+    played.encoding = message.readAs;
+    std::vector<CheckFinding> undrawn;
+    if (!options.animation.empty()) {
+        AnimationResult result = animateMessage(message.text, played);
+        if (!options.quiet)
+            std::printf("%s\n", options.animation.c_str());
+        undrawn = std::move(result.undrawn);
+    } else {
+        RenderResult result = renderMessage(message.text, played);
+        if (!options.quiet)
+            for (const std::string& picture : result.pictures)
+                std::printf("%s\n", picture.c_str());
+        undrawn = std::move(result.undrawn);
+    }
+    reportUndrawn(message, undrawn, options);
+    return undrawn.empty() ? 0 : ExitCharactersNotDrawn;
 }
 
 } // namespace
@@ -85,16 +89,12 @@ int main(int argc, char** argv) {
         qInstallMessageHandler(keepQtQuiet);
     // Qt reads its own options from the arguments; ours must not reach it.
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    QGuiApplication app(qtArgc, argv);
 
+    if (options.check)
+        return runCheck(options, stdout, stderr);
     try {
-        const DecodedMessage message = readMessageFile(options.messageFile, options.encoding);
-        reportUnheld(message, options);
-        const RenderResult result = renderMessage(message.text, options);
-        if (!options.quiet)
-            for (const std::string& picture : result.pictures)
-                std::printf("%s\n", picture.c_str());
-        return message.unheld.empty() ? 0 : ExitCharactersReplaced;
+        return play(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "msgrender: %s\n", e.what());
         return 2;

@@ -45,6 +45,17 @@ QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
     return path;
 }
 
+QStringList namedAs(const QStringList& lines, const QString& file) {
+    QStringList named;
+    for (const QString& line : lines)
+        named << QString(line).replace(QStringLiteral("FILE"), file);
+    return named;
+}
+
+QStringList linesOf(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 int lineCount(const QString& text) {
     return static_cast<int>(text.count(QLatin1Char('\n')));
 }

@@ -11,6 +11,22 @@ struct Outcome {
     QString err;
 };
 
+// A message file given to msgrender with options, and what its run must give: the exit status
+// and the lines of one of its outputs, FILE standing for the message file's name.
+struct FileCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList options;
+    int status;
+    QStringList lines;
+};
+
+// lines with FILE replaced by file.
+QStringList namedAs(const QStringList& lines, const QString& file);
+
+// The lines of text, empty ones left out.
+QStringList linesOf(const QString& text);
+
 // Runs msgrender with args; with input, its standard input is that file.
 Outcome runMsgRender(const QStringList& args, const QString& input = QString());
 

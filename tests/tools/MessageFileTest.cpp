@@ -50,7 +50,7 @@ TEST(MessageFile, JoinsLinesLikeTheMemo) {
         {"only a line break", "\n", " "},
         {"CRLF", "a\r\nb\r\n", "a#b"},
         {"hash kept", "a#b\nc", "a#b#c"},
-        {"UTF-8 becomes Shift-JIS", "\xE3\x81\x82\n\xE2\x80\xA6", "\x82\xA0#\x81\x63"},
+        {"UTF-8 stays UTF-8", "\xE3\x81\x82\n\xE2\x80\xA6", "\xE3\x81\x82#\xE2\x80\xA6"},
         {"byte order mark dropped",
          "\xEF\xBB\xBF"
          "a",
@@ -67,8 +67,9 @@ struct EncodingCase {
     std::string bytes;
     MessageEncoding encoding;
     MessageEncoding readAs;
-    std::string message;                     // Shift-JIS
-    std::vector<std::pair<int, int>> unheld; // line and column of each character lost
+    std::string message;                     // in the encoding it was read in
+    std::vector<std::pair<int, int>> unheld; // line and column of each character with no
+                                             // Shift-JIS form
 };
 
 TEST(MessageFile, ReadsTheEncodingItIsTold) {
@@ -77,7 +78,7 @@ TEST(MessageFile, ReadsTheEncodingItIsTold) {
          "\xE3\x81\x82",
          MessageEncoding::Auto,
          MessageEncoding::Utf8,
-         "\x82\xA0",
+         "\xE3\x81\x82",
          {}},
         {"guess: Shift-JIS",
          "\x82\xA0",
@@ -89,7 +90,7 @@ TEST(MessageFile, ReadsTheEncodingItIsTold) {
          "\xCA\xB2",
          MessageEncoding::Auto,
          MessageEncoding::Utf8,
-         "?",
+         "\xCA\xB2",
          {{1, 1}}},
         {"told: Shift-JIS kana",
          "\xCA\xB2",
@@ -101,7 +102,7 @@ TEST(MessageFile, ReadsTheEncodingItIsTold) {
          "a\xC3\xA9\nb\r\n\xF0\x9F\x98\x80x\xE2\x80\xA6",
          MessageEncoding::Utf8,
          MessageEncoding::Utf8,
-         "a?#b#?x\x81\x63",
+         "a\xC3\xA9#b#\xF0\x9F\x98\x80x\xE2\x80\xA6",
          {{1, 2}, {3, 1}}},
         {"told: ASCII as Shift-JIS",
          "abc",
@@ -141,6 +142,67 @@ TEST(MessageFile, NotUtf8WhenToldUtf8NamesTheFirstBadPlace) {
             EXPECT_EQ(std::string(e.what()), "message file 'm.txt' is not UTF-8 at " + place);
         }
     }
+}
+
+struct PlaceCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::pair<int, SourcePlace>> places; // message position, line and column
+};
+
+TEST(MessageFile, PlacesEveryByteOnItsLineAndColumn) {
+    const PlaceCase cases[] = {
+        {"two lines", "ab\ncd", {{1, {1, 1}}, {2, {1, 2}}, {3, {1, 3}}, {4, {2, 1}}, {5, {2, 2}}}},
+        {"the space of an empty line is no column",
+         "a\n\nb",
+         {{3, {2, 1}}, {4, {2, 1}}, {5, {3, 1}}}},
+        {"columns count UTF-8 characters", "\xC3\xA9x\xE3\x81\x82y", {{3, {1, 2}}, {7, {1, 4}}}},
+        {"a byte order mark is no column", "\xEF\xBB\xBFx\ny", {{1, {1, 1}}, {3, {2, 1}}}},
+        {"columns count Shift-JIS characters", "\x82\xA0x\r\n\x82\xA0", {{3, {1, 2}}, {5, {2, 1}}}},
+        {"CRLF", "a\r\nb", {{3, {2, 1}}}},
+    };
+    for (const PlaceCase& c : cases) {
+        const DecodedMessage m = decodeMessage(c.bytes, MessageEncoding::Auto, "m.txt");
+        std::vector<int> positions;
+        std::vector<SourcePlace> expected;
+        for (const auto& [position, place] : c.places) {
+            positions.push_back(position);
+            expected.push_back(place);
+        }
+        const std::vector<SourcePlace> places = m.source.placesOf(m.text, m.encoding(), positions);
+        ASSERT_EQ(places.size(), expected.size()) << c.name;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].line, expected[i].line) << c.name << ", position " << positions[i];
+            EXPECT_EQ(places[i].column, expected[i].column)
+                << c.name << ", position " << positions[i];
+        }
+    }
+}
+
+TEST(MessageFile, EachLineAMessageOfItsOwn) {
+    const std::vector<DecodedMessage> messages =
+        decodeMessagePerLine("a\n\nb<KEY>\xC3\xA9\r\n", MessageEncoding::Auto, "m.txt");
+    ASSERT_EQ(messages.size(), 2u); // the empty line is no message
+    EXPECT_EQ(messages[0].text.str(), "a");
+    EXPECT_EQ(messages[1].text.str(), "b<KEY>\xC3\xA9");
+    EXPECT_EQ(messages[1].readAs, MessageEncoding::Utf8);
+    const std::vector<SourcePlace> places =
+        messages[1].source.placesOf(messages[1].text, teUtf8, {1, 7});
+    EXPECT_EQ(places, (std::vector<SourcePlace>{{3, 1}, {3, 7}}));
+    ASSERT_EQ(messages[1].unheld.size(), 1u);
+    EXPECT_EQ(messages[1].unheld[0].line, 3);
+    EXPECT_EQ(messages[1].unheld[0].column, 7);
+}
+
+TEST(MessageFile, BytesThatAreNoUtf8CanBeKeptForTheChecker) {
+    const DecodedMessage m =
+        decodeMessage("a\xFF\nb", MessageEncoding::Utf8, "m.txt", MalformedUtf8::Keep);
+    EXPECT_EQ(m.text.str(), "a\xFF#b");
+    EXPECT_EQ(m.readAs, MessageEncoding::Utf8);
+    EXPECT_THROW(decodeMessage("a\xFF", MessageEncoding::Utf8, "m.txt"), RenderError);
+    // The guess never reads such bytes as UTF-8.
+    EXPECT_EQ(decodeMessage("a\xFF", MessageEncoding::Auto, "m.txt", MalformedUtf8::Keep).readAs,
+              MessageEncoding::ShiftJis);
 }
 
 TEST(MessageFile, ReadsUpToTheLimitAndRefusesMore) {
@@ -185,7 +247,7 @@ TEST(MessageFile, ReadsTheSample) {
     EXPECT_EQ(hashes, 5);
     EXPECT_NE(message.str().find("<KEY># #"), std::string::npos);
     EXPECT_EQ(message.str().substr(0, 4), "<+2>");
-    EXPECT_EQ(message.str().substr(message.str().size() - 2), "\x81\x63"); // the ellipsis
+    EXPECT_EQ(message.str().substr(message.str().size() - 3), "\xE2\x80\xA6"); // the ellipsis
 }
 
 } // namespace

@@ -55,7 +55,8 @@ TEST(MsgRenderCli, HelpListsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--effect", "--box", "--enter-key-wait", "--last-key-wait", "--no-cursor", "--shadow",
-          "--shadow-color", "--picture", "--size", "--encoding", "--prefix"})
+          "--shadow-color", "--picture", "--size", "--encoding", "--prefix", "--animate",
+          "--key-hold", "--frame-rate", "--quality", "--check", "--per-line"})
         EXPECT_TRUE(r.out.contains(QLatin1String(option))) << option;
     // Each exit status is said.
     for (const char* status : {"Exit status: 0 when", "; 3 when", "; 1 when", "; 2 for"})

@@ -176,45 +176,29 @@ TEST(MsgRenderInput, MessageOfExactlyTheLimitIsPlayed) {
     EXPECT_EQ(picturesBelow(dir.path()), QStringList{"out-0001.png"});
 }
 
-struct EncodingCase {
-    const char* name;
-    QByteArray bytes;
-    QStringList options;
-    int status;
-    QStringList errLines; // FILE stands for the message file's name
-};
+// The line msgrender adds when a guess read the file as UTF-8 and its characters put that in
+// doubt.
+const char* const guessed = "msgrender: FILE was read as UTF-8, which is a guess; --encoding "
+                            "shift-jis reads it as Shift-JIS";
 
-const EncodingCase encodingCases[] = {
-    {"emoji, accent and Korean, guessed",
+// A character in the private use area of plane 15, which no font has.
+#define NO_GLYPH "\xF3\xB0\x80\x80"
+
+// The lines expected on standard error.
+const FileCase encodingCases[] = {
+    {"emoji, accent and Korean, guessed, are drawn as themselves",
      "a\xF0\x9F\x98\x80"
      "b\nCaf\xC3\xA9\n\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\n",
      {},
-     3,
-     {"msgrender: FILE:1:2: '😀' (U+1F600) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE:2:4: 'é' (U+00E9) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE:3:1: '한' (U+D55C) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE:3:2: '국' (U+AD6D) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE:3:3: '어' (U+C5B4) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE was read as UTF-8, which is a guess; --encoding shift-jis reads it as "
-      "Shift-JIS"}},
-    {"said to be UTF-8",
-     "Caf\xC3\xA9",
-     {"--encoding", "utf-8"},
-     3,
-     {"msgrender: FILE:1:4: 'é' (U+00E9) has no Shift-JIS form; drawn as '?'"}},
-    {"a character that is not printable is named by its number",
-     "a\xE2\x80\xA8",
+     0,
+     {guessed}},
+    {"said to be UTF-8", "Caf\xC3\xA9", {"--encoding", "utf-8"}, 0, {}},
+    {"a character that no font has is named by its number",
+     "a" NO_GLYPH,
      {"--encoding=utf-8"},
      3,
-     {"msgrender: FILE:1:2: (U+2028) has no Shift-JIS form; drawn as '?'"}},
-    {"half-width kana in Shift-JIS, guessed as UTF-8",
-     "OK \xCA\xB2 \xC3\xBD",
-     {},
-     3,
-     {"msgrender: FILE:1:4: 'ʲ' (U+02B2) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE:1:6: 'ý' (U+00FD) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE was read as UTF-8, which is a guess; --encoding shift-jis reads it as "
-      "Shift-JIS"}},
+     {"msgrender: FILE:1:2: no font has a glyph for (U+F0000)"}},
+    {"half-width kana in Shift-JIS, guessed as UTF-8", "OK \xCA\xB2 \xC3\xBD", {}, 0, {guessed}},
     {"half-width kana said to be Shift-JIS",
      "OK \xCA\xB2 \xC3\xBD",
      {"--encoding", "shift-jis"},
@@ -222,27 +206,42 @@ const EncodingCase encodingCases[] = {
      {}},
     {"Japanese in UTF-8", "\xE3\x81\x82\xEF\xBD\x9E\xE2\x91\xA0", {}, 0, {}},
     {"byte order mark is no character",
-     "\xEF\xBB\xBF\xC3\xA9",
+     "\xEF\xBB\xBF" NO_GLYPH,
      {},
      3,
-     {"msgrender: FILE:1:1: 'é' (U+00E9) has no Shift-JIS form; drawn as '?'",
-      "msgrender: FILE was read as UTF-8, which is a guess; --encoding shift-jis reads it as "
-      "Shift-JIS"}},
+     {"msgrender: FILE:1:1: no font has a glyph for (U+F0000)", guessed}},
+    {"a control character",
+     "a\tb",
+     {},
+     3,
+     {"msgrender: FILE:1:2: control character U+0009 is drawn as U+FFFD"}},
+    {"Shift-JIS bytes that are no character",
+     "ab\x85\x40",
+     {"--encoding", "shift-jis"},
+     3,
+     {"msgrender: FILE:1:3: bytes 85 40 are no Shift-JIS character; drawn as U+FFFD"}},
+    {"a character in the user-defined area of Shift-JIS",
+     "\x82\xA0\xF0\x40",
+     {"--encoding", "shift-jis"},
+     3,
+     {"msgrender: FILE:1:2: no font has a glyph for (U+E000)"}},
+    {"a character that EFF_NONE cuts is never drawn",
+     "A\n" NO_GLYPH,
+     {"--encoding", "utf-8", "-e", "0", "-s", "40x8"},
+     0,
+     {}},
 };
 
 class MsgRenderEncoding : public ::testing::TestWithParam<int> {};
 
-TEST_P(MsgRenderEncoding, NamesEveryCharacterThatBecameAQuestionMark) {
-    const EncodingCase& c = encodingCases[GetParam()];
+TEST_P(MsgRenderEncoding, NamesEveryCharacterNotDrawnAsItself) {
+    const FileCase& c = encodingCases[GetParam()];
     QTemporaryDir dir;
     const QString message = writeFile(dir, "m.txt", c.bytes);
     const Outcome r =
         runMsgRender(QStringList{"-o", dir.path()} + c.options + QStringList{message});
     EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err.toStdString();
-    QStringList expected;
-    for (const QString& line : c.errLines)
-        expected << QString(line).replace(QStringLiteral("FILE"), message);
-    EXPECT_EQ(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected) << c.name;
+    EXPECT_EQ(linesOf(r.err), namedAs(c.lines, message)) << c.name;
     // Played to its end all the same.
     EXPECT_EQ(picturesBelow(dir.path()), QStringList{"out-0001.png"}) << c.name;
 }
@@ -252,15 +251,29 @@ INSTANTIATE_TEST_SUITE_P(Files, MsgRenderEncoding,
 
 TEST(MsgRenderInput, StandardInputIsNamedAsSuch) {
     QTemporaryDir dir;
-    const QString input = writeFile(dir, "in.txt", "x\n\xC3\xA9");
+    const QString input = writeFile(dir, "in.txt", "x\n" NO_GLYPH);
     const Outcome r = runMsgRender({"-q", "--encoding", "utf-8", "-o", dir.path(), "-"}, input);
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_EQ(r.err, "msgrender: standard input:2:1: 'é' (U+00E9) has no Shift-JIS form; drawn "
-                     "as '?'\n");
+    EXPECT_EQ(r.err, "msgrender: standard input:2:1: no font has a glyph for (U+F0000)\n");
+}
+
+// UTF-8 is played as it stands: a character that Shift-JIS cannot hold is drawn as itself.
+TEST(MsgRenderInput, CharactersShiftJisCannotHoldAreDrawnAsThemselves) {
+    QTemporaryDir dir;
+    const QString accent = writeFile(dir, "accent.txt", "Caf\xC3\xA9");
+    const QString plain = writeFile(dir, "plain.txt", "Cafe");
+    const QString asked = writeFile(dir, "asked.txt", "Caf?");
+    for (const auto& [file, out] : {std::pair{accent, "a"}, {plain, "p"}, {asked, "q"}})
+        ASSERT_EQ(
+            runMsgRender({"-q", "--encoding", "utf-8", "-o", dir.filePath(out), file}).exitCode, 0);
+    const QImage drawn(dir.filePath("a/out-0001.png"));
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_NE(drawn, QImage(dir.filePath("p/out-0001.png")));
+    EXPECT_NE(drawn, QImage(dir.filePath("q/out-0001.png")));
 }
 
 // The bytes that the guess misread give, said to be Shift-JIS, the very picture of the same
-// characters written in UTF-8.
+// characters written in UTF-8; the guess says that it was one.
 TEST(MsgRenderInput, SayingTheEncodingDrawsWhatTheGuessMissed) {
     QTemporaryDir dir;
     const QString sjis = writeFile(dir, "sjis.txt", "OK \xCA\xB2 \xC3\xBD");
@@ -269,7 +282,10 @@ TEST(MsgRenderInput, SayingTheEncodingDrawsWhatTheGuessMissed) {
     ASSERT_EQ(
         runMsgRender({"-q", "--encoding", "shift-jis", "-o", dir.filePath("s"), sjis}).exitCode, 0);
     ASSERT_EQ(runMsgRender({"-q", "-o", dir.filePath("u"), utf8}).exitCode, 0);
-    ASSERT_EQ(runMsgRender({"-q", "-o", dir.filePath("g"), sjis}).exitCode, 3);
+    const Outcome guess = runMsgRender({"-q", "-o", dir.filePath("g"), sjis});
+    EXPECT_EQ(guess.exitCode, 0);
+    EXPECT_TRUE(guess.err.contains("was read as UTF-8, which is a guess"))
+        << guess.err.toStdString();
     const QImage said(dir.filePath("s/out-0001.png"));
     ASSERT_FALSE(said.isNull());
     EXPECT_EQ(said, QImage(dir.filePath("u/out-0001.png")));

@@ -99,6 +99,21 @@ TEST(RenderOptions, RefusesBadCommandLines) {
         {{"--prefix=", "m"}, "must not be empty"},
         {{"--encoding", "sjis", "m"}, "encoding"},
         {{"--encoding", "UTF-8", "m"}, "encoding"},
+        {{"--animate=", "m"}, "must not be empty"},
+        {{"--animate", "a.webp", "--key-hold", "1.5", "m"}, "key hold"},
+        {{"--animate", "a.webp", "--key-hold", "-1ms", "m"}, "key hold"},
+        {{"--animate", "a.webp", "--key-hold", "61s", "m"}, "key hold"},
+        {{"--animate", "a.webp", "--key-hold", "1.2345s", "m"}, "key hold"},
+        {{"--animate", "a.webp", "--key-hold", "ms", "m"}, "key hold"},
+        {{"--animate", "a.webp", "--frame-rate", "0", "m"}, "frame rate"},
+        {{"--animate", "a.webp", "--frame-rate", "61", "m"}, "frame rate"},
+        {{"--animate", "a.webp", "--quality", "101", "m"}, "quality"},
+        {{"--key-hold", "1s", "m"}, "'--key-hold' only applies with --animate"},
+        {{"--frame-rate", "10", "m"}, "'--frame-rate' only applies with --animate"},
+        {{"--quality", "80", "m"}, "'--quality' only applies with --animate"},
+        {{"--per-line", "m"}, "'--per-line' only applies with --check"},
+        {{"--check", "--animate", "a.webp", "m"}, "cannot be used together"},
+        {{"--check"}, "no message file"},
     };
     for (const BadCase& c : cases) {
         RenderOptions o;
@@ -127,6 +142,41 @@ TEST(RenderOptions, AnEmptyBoxAndPrefixesWithDotsAreFine) {
     RenderOptions o;
     ASSERT_EQ(parse({"-b", "5,5,5,5", "--prefix", "..x-", "m"}, o).outcome, ParseOutcome::Run);
     EXPECT_EQ(o.prefix, "..x-");
+}
+
+TEST(RenderOptions, TheAnimatedPreview) {
+    RenderOptions defaults;
+    EXPECT_TRUE(defaults.animation.empty());
+    EXPECT_EQ(defaults.keyHoldMs, 1500);
+    EXPECT_EQ(defaults.frameRate, 30);
+    EXPECT_FALSE(defaults.quality.has_value());
+    RenderOptions o;
+    ASSERT_EQ(parse({"--animate", "a.webp", "--frame-rate=60", "--quality", "80", "m"}, o).outcome,
+              ParseOutcome::Run);
+    EXPECT_EQ(o.animation, "a.webp");
+    EXPECT_EQ(o.frameRate, 60);
+    EXPECT_EQ(o.quality, 80);
+    const std::pair<const char*, int> holds[] = {
+        {"1500ms", 1500}, {"1500", 1500}, {"2s", 2000},   {"1.5s", 1500},
+        {"0.25s", 250},   {"0", 0},       {"60s", 60000}, {"0.001s", 1},
+    };
+    for (const auto& [text, ms] : holds) {
+        RenderOptions h;
+        ASSERT_EQ(parse({"--animate", "a.webp", "--key-hold", text, "m"}, h).outcome,
+                  ParseOutcome::Run)
+            << text;
+        EXPECT_EQ(h.keyHoldMs, ms) << text;
+    }
+}
+
+TEST(RenderOptions, TheCheckerTakesManyFiles) {
+    RenderOptions o;
+    ASSERT_EQ(parse({"--check", "a.txt", "--per-line", "-", "b.txt"}, o).outcome,
+              ParseOutcome::Run);
+    EXPECT_TRUE(o.check);
+    EXPECT_TRUE(o.perLine);
+    EXPECT_EQ(o.messageFiles, (std::vector<std::string>{"a.txt", "-", "b.txt"}));
+    EXPECT_EQ(o.messageFile, "a.txt");
 }
 
 TEST(RenderOptions, DoubleDashEndsOptions) {

@@ -1,7 +1,11 @@
 // msgrender's run: the pictures it writes at the key waits and at the end, and its errors.
 #include "tools/Renderer.h"
+#include "engine/MsgView3.h"
+#include "platform/Colors.h"
+#include "platform/Font.h"
 #include "platform/SysUtils.h"
 #include "tools/MessageFile.h"
+#include "tools/PlaySetup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +25,13 @@ protected:
         return o;
     }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    // A red bitmap file of that size in the folder.
+    std::string redPicture(const char* name, int width, int height) const {
+        QImage red(width, height, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        EXPECT_TRUE(red.save(path(name), "BMP"));
+        return path(name).toStdString();
+    }
 
     QTemporaryDir dir_;
 };
@@ -139,17 +150,63 @@ TEST_F(RendererTest, PictureThatIsNoBitmapIsReported) {
 }
 
 TEST_F(RendererTest, PlaysOverAPictureOfItsSize) {
-    QImage red(200, 100, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    const QString bmp = path("back.bmp");
-    ASSERT_TRUE(red.save(bmp, "BMP"));
     RenderOptions o = options();
-    o.picture = bmp.toStdString();
+    o.picture = redPicture("back.bmp", 200, 100);
     const RenderResult r = renderMessage("A", o);
     ASSERT_EQ(r.pictures.size(), 1u);
     const QImage picture = load(r.pictures[0]);
     EXPECT_EQ(picture.size(), QSize(200, 100));
     EXPECT_EQ(picture.pixel(199, 99) & 0xFFFFFFu, 0xFF0000u);
+}
+
+TEST_F(RendererTest, APictureLiesAtTheTopLeftOfTheSizeOnWhite) {
+    RenderOptions o = options();
+    o.picture = redPicture("small.bmp", 20, 10);
+    o.size = ImageSize{40, 20};
+    const QImage grown = load(renderMessage("", o).pictures.at(0));
+    ASSERT_EQ(grown.size(), QSize(40, 20));
+    EXPECT_EQ(grown.pixel(19, 9) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(grown.pixel(20, 9) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(grown.pixel(39, 19) & 0xFFFFFFu, 0xFFFFFFu);
+    o.size = ImageSize{8, 4};
+    o.prefix = "cut-";
+    const QImage cut = load(renderMessage("", o).pictures.at(0));
+    ASSERT_EQ(cut.size(), QSize(8, 4));
+    EXPECT_EQ(cut.pixel(7, 3) & 0xFFFFFFu, 0xFF0000u);
+}
+
+// The player is set up as the test program sets up its engine: its defaults are the engine's,
+// and the options map onto it one by one.
+TEST_F(RendererTest, ThePlayerIsSetUpAsTheTestProgramsRun) {
+    const TMessageOut engine;
+    RenderOptions o = options();
+    o.effect = EFF_LINE_SCROLL;
+    o.shadow = true;
+    o.shadowColor = clBtnFace; // a system colour, drawn in its fixed value
+    o.enterKeyWait = true;
+    o.lastKeyWait = true;
+    o.showCursor = false;
+    const msgview::Options p = playerOptions(o, msgview::Encoding::ShiftJis);
+    EXPECT_EQ(p.effect, msgview::Effect::LineScroll);
+    EXPECT_EQ(p.encoding, msgview::Encoding::ShiftJis);
+    EXPECT_EQ(p.font.size, 11);
+    EXPECT_EQ(p.font.color, (msgview::Color{0, 0, 0}));
+    EXPECT_EQ(Utf8ToAnsi(p.font.family), DefaultFontName);
+    EXPECT_TRUE(p.shadow);
+    const std::uint32_t face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(p.shadowColor, (msgview::Color{static_cast<std::uint8_t>(face & 0xFF),
+                                             static_cast<std::uint8_t>((face >> 8) & 0xFF),
+                                             static_cast<std::uint8_t>((face >> 16) & 0xFF)}));
+    EXPECT_TRUE(p.lineBreakKeyWait);
+    EXPECT_TRUE(p.lastKeyWait);
+    EXPECT_FALSE(p.cursor);
+    EXPECT_EQ(Utf8ToAnsi(p.cursorText), engine.FKeyWaitChar);
+    EXPECT_EQ(p.blinkMs, engine.FBlinkTime);
+    EXPECT_EQ(p.fastMs, engine.FFastWait);
+    EXPECT_EQ(p.normalMs, engine.FNormalWait);
+    EXPECT_EQ(p.slowMs, engine.FSlowWait);
+    EXPECT_EQ(p.startMs, engine.FDefaultWait);
+    EXPECT_FALSE(p.antialias);
 }
 
 TEST_F(RendererTest, TextStaysInsideTheBox) {

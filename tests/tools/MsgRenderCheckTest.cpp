@@ -1,0 +1,104 @@
+// msgrender --check as a writer runs it over a script: one line per finding with its place,
+// a note of the pages, and an exit status that says whether anything was found.
+#include "CliSupport.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The lines expected on standard output.
+const FileCase checkCases[] = {
+    {"clean", "Hello<KEY>\nworld\n", {}, 0, {"FILE:1:1: note: 1 page"}},
+    {"findings in the order of the file",
+     "fine\nab<clFoo>\tc<Nope>\n",
+     {},
+     1,
+     {"FILE:2:3: colour tag <clFoo> names no colour: the message is not played",
+      "FILE:2:10: control character U+0009 is drawn as U+FFFD",
+      "FILE:2:12: unknown tag <Nope> vanishes", "FILE:1:1: note: 1 page"}},
+    {"quiet leaves the notes out",
+     "ab<Nope>",
+     {"-q"},
+     1,
+     {"FILE:1:3: unknown tag <Nope> vanishes"}},
+    {"each line a message",
+     "one\n\n<Nope>two\nA#B#C\n",
+     {"--per-line", "-b", "0,0,409,20"},
+     1,
+     {"FILE:1:1: note: 1 page", "FILE:3:1: unknown tag <Nope> vanishes", "FILE:3:1: note: 1 page",
+      "FILE:4:1: note: 3 pages"}},
+    {"bytes that are no UTF-8 are findings, not a refusal",
+     "a\xFF"
+     "b\n",
+     {"--encoding", "utf-8", "-q"},
+     1,
+     {"FILE:1:2: byte FF is no UTF-8 character; drawn as U+FFFD"}},
+    {"Shift-JIS columns",
+     "\x82\xA0\x82\xA2\t",
+     {"--encoding", "shift-jis", "-q"},
+     1,
+     {"FILE:1:3: control character U+0009 is drawn as U+FFFD"}},
+    {"EFF_NONE and a box of one line",
+     "A\nB\n",
+     {"-e", "0", "-b", "0,0,409,20", "-q"},
+     1,
+     {"FILE:2:1: EFF_NONE drops the text from here on: it does not fit the 409x20 box"}},
+};
+
+class MsgRenderCheck : public ::testing::TestWithParam<int> {};
+
+TEST_P(MsgRenderCheck, ReportsEachFindingAtItsPlace) {
+    const FileCase& c = checkCases[GetParam()];
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "script.txt", c.bytes);
+    const QString shots = dir.filePath("shots");
+    const Outcome r =
+        runMsgRender(QStringList{"--check", "-o", shots} + c.options + QStringList{file});
+    EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << c.name << ": " << r.err.toStdString();
+    EXPECT_EQ(linesOf(r.out), namedAs(c.lines, file)) << c.name << ": " << r.out.toStdString();
+    // A check plays nothing, so it writes no pictures, not even where they would go.
+    EXPECT_TRUE(picturesBelow(dir.path()).isEmpty()) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(shots)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, MsgRenderCheck,
+                         ::testing::Range(0, static_cast<int>(std::size(checkCases))));
+
+TEST(MsgRenderCheckFiles, AFileThatCannotBeReadDoesNotStopTheOthers) {
+    QTemporaryDir dir;
+    const QString first = writeFile(dir, "a.txt", "<Nope>");
+    const QString missing = dir.filePath("missing.txt");
+    const QString last = writeFile(dir, "c.txt", "fine");
+    const Outcome r = runMsgRender({"--check", "-q", first, missing, last});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("msgrender: cannot read message file '" + missing + "'"))
+        << r.err.toStdString();
+    EXPECT_EQ(linesOf(r.out), QStringList{first + ":1:1: unknown tag <Nope> vanishes"});
+}
+
+TEST(MsgRenderCheckFiles, StandardInputAmongFiles) {
+    QTemporaryDir dir;
+    const QString input = writeFile(dir, "in.txt", "x\n<Nope>");
+    const QString file = writeFile(dir, "b.txt", "y");
+    const Outcome r = runMsgRender({"--check", "-", file}, input);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(linesOf(r.out),
+              (QStringList{"standard input:2:1: unknown tag <Nope> vanishes",
+                           "standard input:1:1: note: 1 page", file + ":1:1: note: 1 page"}));
+}
+
+TEST(MsgRenderCheckFiles, ABoxOutsideThePictureIsRefused) {
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "a.txt", "fine");
+    const Outcome r = runMsgRender({"--check", "-b", "0,0,500,10", file});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("does not lie inside the 409x217 image")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+} // namespace

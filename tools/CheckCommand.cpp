@@ -1,0 +1,78 @@
+#include "tools/CheckCommand.h"
+
+#include "tools/MessageChecker.h"
+#include "tools/MessageFile.h"
+#include "tools/PlaySetup.h"
+#include "tools/Renderer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Checks one message and writes what was found; returns whether anything was.
+bool report(const DecodedMessage& message, const std::string& name, const CheckSettings& base,
+            bool quiet, std::FILE* out) {
+    CheckSettings settings = base;
+    settings.encoding = message.encoding();
+    const MessageCheck check = checkMessage(message.text, settings);
+    std::vector<int> positions{1};
+    for (const CheckFinding& f : check.findings)
+        positions.push_back(std::max(f.position, 1));
+    std::sort(positions.begin(), positions.end());
+    const std::vector<SourcePlace> places =
+        message.source.placesOf(message.text, settings.encoding, positions);
+    const auto placeOf = [&](int position) {
+        const auto at = std::lower_bound(positions.begin(), positions.end(), position);
+        return places[static_cast<std::size_t>(at - positions.begin())];
+    };
+    for (const CheckFinding& f : check.findings) {
+        const SourcePlace p = placeOf(std::max(f.position, 1));
+        std::fprintf(out, "%s:%d:%d: %s\n", name.c_str(), p.line, p.column, f.what.c_str());
+    }
+    if (!quiet) {
+        const SourcePlace p = placeOf(1);
+        std::fprintf(out, "%s:%d:%d: note: %d page%s\n", name.c_str(), p.line, p.column,
+                     check.pages, check.pages == 1 ? "" : "s");
+    }
+    return !check.findings.empty();
+}
+
+} // namespace
+
+int runCheck(const RenderOptions& options, std::FILE* out, std::FILE* err) {
+    CheckSettings settings;
+    settings.effect = options.effect;
+    try {
+        const PlayCanvas canvas(options);
+        const TextBox box = textBoxOf(options, canvas.width(), canvas.height());
+        settings.boxWidth = box.right - box.left;
+        settings.boxHeight = box.bottom - box.top;
+    } catch (const RenderError& e) {
+        std::fprintf(err, "msgrender: %s\n", e.what());
+        return CheckCouldNot;
+    }
+
+    bool found = false;
+    bool failed = false;
+    for (const std::string& path : options.messageFiles) {
+        const std::string name = messageFileName(path);
+        try {
+            const std::string bytes = readMessageBytes(path);
+            std::vector<DecodedMessage> messages;
+            if (options.perLine)
+                messages = decodeMessagePerLine(bytes, options.encoding, name, MalformedUtf8::Keep);
+            else
+                messages.push_back(
+                    decodeMessage(bytes, options.encoding, name, MalformedUtf8::Keep));
+            for (const DecodedMessage& message : messages)
+                found = report(message, name, settings, options.quiet, out) || found;
+        } catch (const RenderError& e) {
+            std::fprintf(err, "msgrender: %s\n", e.what());
+            failed = true;
+        }
+    }
+    std::fflush(out);
+    if (failed)
+        return CheckCouldNot;
+    return found ? CheckFound : CheckClean;
+}

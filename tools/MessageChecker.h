@@ -1,0 +1,62 @@
+#pragma once
+// The message checker: what a message holds that will not show the way its writer meant, found
+// by the engine's own markup (FindTagEnd, ParseTag) and its own layout (the display list that
+// BuildList makes for the box), so that it agrees with what the player would show. Lines and
+// pages are the same in every effect but EFF_NONE, which cuts instead of starting a page; the
+// list walked is EFF_NONE's or EFF_KEYWAIT's, whose runs begin where their lines begin.
+//
+// Findings, each at the byte where it begins:
+//   NoColour     a colour tag that names no colour; the player refuses the whole message
+//   UnknownTag   a tag that matches no tag word; it vanishes without effect
+//   UnclosedTag  a '<' with no '>' behind it; it and the byte after it vanish
+//   NoCharacter  bytes that are no character of the encoding, or a control character: drawn
+//                as U+FFFD
+//   NoGlyph      a character that no installed font the text is drawn in has
+//   Cut          with EFF_NONE, the text from here on does not fit the box and is dropped
+//   LineTooHigh  a line higher than the box, which no page can hold even alone
+//   LineTooWide  a line wider than the box: its first character alone does not fit
+// and the number of pages the message takes (for the scroll effects, the number of boxfuls).
+#include "platform/AnsiString.h"
+#include "platform/TextEncoding.h"
+#include "tools/RenderOptions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CheckFinding {
+    enum class Kind {
+        NoColour,
+        UnknownTag,
+        UnclosedTag,
+        NoCharacter,
+        NoGlyph,
+        Cut,
+        LineTooHigh,
+        LineTooWide,
+    };
+    Kind kind;
+    int position;              // 1-based byte position in the message
+    std::string what;          // UTF-8, one line, without the place
+    AnsiString tagInside = {}; // NoColour: the bytes between '<' and '>', in the message's encoding
+};
+
+struct CheckSettings {
+    TTextEncoding encoding = teShiftJis;
+    std::int32_t effect = EFF_CHAR_KEYWAIT;
+    int boxWidth = 409;
+    int boxHeight = 217;
+};
+
+struct MessageCheck {
+    std::vector<CheckFinding> findings; // in the order of their positions
+    int pages = 1;
+};
+
+// Checks message as the player plays it with settings, in the test program's starting font.
+// Needs a QGuiApplication. Only the text that is laid out is looked at for characters and
+// lines: with EFF_NONE, none of what is cut.
+MessageCheck checkMessage(const AnsiString& message, const CheckSettings& settings);
+
+// Whether a finding is about a character that is not drawn as itself.
+bool isCharacterFinding(const CheckFinding& finding);

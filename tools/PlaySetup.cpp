@@ -1,0 +1,117 @@
+#include "tools/PlaySetup.h"
+
+#include "platform/Colors.h"
+#include "platform/QtText.h"
+#include "platform/SysUtils.h"
+#include "tools/MessageFile.h"
+#include "tools/Renderer.h"
+
+#include <QString>
+
+namespace {
+
+std::string utf8(const AnsiString& shiftJis) {
+    return AnsiToQString(shiftJis).toStdString();
+}
+
+msgview::Color colorOf(TColor c) {
+    const std::uint32_t rgb = ColorToRGB(c);
+    return {static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
+            static_cast<std::uint8_t>((rgb >> 16) & 0xFF)};
+}
+
+} // namespace
+
+PlayCanvas::PlayCanvas(const RenderOptions& options) {
+    if (!options.picture.empty()) {
+        const AnsiString name = QStringToAnsi(QString::fromLocal8Bit(options.picture.c_str()));
+        try {
+            bitmap_.LoadFromFile(name);
+        } catch (const Exception& e) {
+            throw RenderError("cannot load picture '" + options.picture + "': " + utf8(e.Message));
+        }
+    }
+    ImageSize size;
+    if (options.size)
+        size = *options.size;
+    else if (!options.picture.empty())
+        size = {bitmap_.Width(), bitmap_.Height()};
+    // What lies outside the picture is white, as a pictureless image is.
+    bitmap_.SetSize(size.width, size.height);
+    if (bitmap_.Image().format() != QImage::Format_RGB32)
+        bitmap_.Image() = bitmap_.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+TextBox textBoxOf(const RenderOptions& options, int width, int height) {
+    const TextBox box = options.box.value_or(TextBox{0, 0, width, height});
+    if (box.left < 0 || box.top < 0 || box.right > width || box.bottom > height)
+        throw UsageError("box " + std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+                         std::to_string(box.right) + "," + std::to_string(box.bottom) +
+                         " does not lie inside the " + std::to_string(width) + "x" +
+                         std::to_string(height) + " image");
+    return box;
+}
+
+msgview::Encoding playedEncoding(const AnsiString& message, const RenderOptions& options) {
+    return guessEncoding(message.view(), options.encoding) == MessageEncoding::Utf8
+               ? msgview::Encoding::Utf8
+               : msgview::Encoding::ShiftJis;
+}
+
+msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding encoding) {
+    msgview::Options o;
+    o.effect = static_cast<msgview::Effect>(options.effect);
+    o.encoding = encoding;
+    // The test program's run: size 11 in black, in the default face.
+    o.font.size = 11;
+    o.font.color = {0, 0, 0};
+    o.shadow = options.shadow;
+    o.shadowColor = colorOf(options.shadowColor);
+    o.lineBreakKeyWait = options.enterKeyWait;
+    o.lastKeyWait = options.lastKeyWait;
+    o.cursor = options.showCursor;
+    return o;
+}
+
+MessageCheck checkPlayed(const AnsiString& message, const RenderOptions& options,
+                         const TextBox& box) {
+    CheckSettings settings;
+    settings.encoding =
+        playedEncoding(message, options) == msgview::Encoding::Utf8 ? teUtf8 : teShiftJis;
+    settings.effect = options.effect;
+    settings.boxWidth = box.right - box.left;
+    settings.boxHeight = box.bottom - box.top;
+    return checkMessage(message, settings);
+}
+
+std::vector<CheckFinding> undrawnCharacters(const MessageCheck& check) {
+    std::vector<CheckFinding> found;
+    for (const CheckFinding& f : check.findings)
+        if (isCharacterFinding(f))
+            found.push_back(f);
+    return found;
+}
+
+void startPlaying(msgview::Player& player, PlayCanvas& canvas, const TextBox& box,
+                  const RenderOptions& options, const AnsiString& message,
+                  const MessageCheck& check) {
+    QImage& image = canvas.image();
+    player.setTarget({image.bits(), image.width(), image.height(),
+                      static_cast<int>(image.bytesPerLine()), msgview::PixelFormat::Rgb32});
+    player.setTextBox({box.left, box.top, box.right - box.left, box.bottom - box.top});
+    player.setOptions(playerOptions(options, playedEncoding(message, options)));
+    std::string error;
+    if (player.start(message.view(), &error))
+        return;
+    // The platform's conversion error, told in the message's own encoding: the player reads
+    // every error as Shift-JIS, which garbles a UTF-8 tag's other characters.
+    for (const CheckFinding& f : check.findings)
+        if (f.kind == CheckFinding::Kind::NoColour) {
+            const AnsiString inside = player.options().encoding == msgview::Encoding::Utf8
+                                          ? Utf8ToAnsi(f.tagInside.view())
+                                          : f.tagInside;
+            error = AnsiToUtf8(ConvertErrorMessage(inside));
+            break;
+        }
+    throw RenderError("error in the message: " + error);
+}
