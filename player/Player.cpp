@@ -34,6 +34,19 @@ Micros::rep saturatingAdd(Micros::rep a, Micros::rep b) {
     return a + b;
 }
 
+// The reason a message cannot be played, as UTF-8. The conversion error quotes the tag as the
+// message holds it, so in a UTF-8 message the quoted bytes are UTF-8 while the rest of the text
+// is the platform's Shift-JIS.
+std::string errorText(const std::exception& ex, bool utf8) {
+    const std::string m = ex.what();
+    const std::string empty = ConvertErrorMessage(AnsiString()).str();
+    const std::string tail = empty.substr(1);
+    if (utf8 && dynamic_cast<const EConvertError*>(&ex) && m.size() >= empty.size() &&
+        m.front() == '\'' && m.compare(m.size() - tail.size(), tail.size(), tail) == 0)
+        return "'" + ValidUtf8(m.substr(1, m.size() - empty.size())) + AnsiToUtf8(AnsiString(tail));
+    return AnsiToUtf8(AnsiString(m));
+}
+
 TColor toTColor(Color c) {
     return static_cast<TColor>(c.r | (c.g << 8) | (c.b << 16));
 }
@@ -219,7 +232,7 @@ bool Player::start(std::string_view message, std::string* error) {
         p.text = AnsiString(std::string(message));
         p.node = e.BeginRun(*p.target, p.text, static_cast<std::int32_t>(options_.effect));
     } catch (const std::exception& ex) {
-        return fail(AnsiToUtf8(AnsiString(ex.what())));
+        return fail(errorText(ex, utf8));
     }
     if (!p.node)
         return fail("a message is already being laid out");

@@ -44,7 +44,7 @@ AnimationResult animateMessage(const AnsiString& message, const RenderOptions& o
     const MessageCheck check = checkPlayed(message, options, box);
     result.undrawn = undrawnCharacters(check);
     msgview::Player player;
-    startPlaying(player, canvas, box, options, message, check);
+    startPlaying(player, canvas, box, options, message);
 
     WebPAnimation animation(canvas.width(), canvas.height(), options.quality);
     const QImage& current = canvas.image();

@@ -93,8 +93,7 @@ std::vector<CheckFinding> undrawnCharacters(const MessageCheck& check) {
 }
 
 void startPlaying(msgview::Player& player, PlayCanvas& canvas, const TextBox& box,
-                  const RenderOptions& options, const AnsiString& message,
-                  const MessageCheck& check) {
+                  const RenderOptions& options, const AnsiString& message) {
     QImage& image = canvas.image();
     player.setTarget({image.bits(), image.width(), image.height(),
                       static_cast<int>(image.bytesPerLine()), msgview::PixelFormat::Rgb32});
@@ -103,15 +102,5 @@ void startPlaying(msgview::Player& player, PlayCanvas& canvas, const TextBox& bo
     std::string error;
     if (player.start(message.view(), &error))
         return;
-    // The platform's conversion error, told in the message's own encoding: the player reads
-    // every error as Shift-JIS, which garbles a UTF-8 tag's other characters.
-    for (const CheckFinding& f : check.findings)
-        if (f.kind == CheckFinding::Kind::NoColour) {
-            const AnsiString inside = player.options().encoding == msgview::Encoding::Utf8
-                                          ? Utf8ToAnsi(f.tagInside.view())
-                                          : f.tagInside;
-            error = AnsiToUtf8(ConvertErrorMessage(inside));
-            break;
-        }
     throw RenderError("error in the message: " + error);
 }

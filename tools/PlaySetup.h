@@ -50,5 +50,4 @@ std::vector<CheckFinding> undrawnCharacters(const MessageCheck& check);
 // Throws RenderError "error in the message: ..." when the player refuses it (a colour tag that
 // names no colour).
 void startPlaying(msgview::Player& player, PlayCanvas& canvas, const TextBox& box,
-                  const RenderOptions& options, const AnsiString& message,
-                  const MessageCheck& check);
+                  const RenderOptions& options, const AnsiString& message);

@@ -17,7 +17,7 @@ RenderResult renderMessage(const AnsiString& message, const RenderOptions& optio
     msgview::Player player;
     // No time passes: every timed wait is over as it begins, as with the button held.
     player.setSpeed(0);
-    startPlaying(player, canvas, box, options, message, check);
+    startPlaying(player, canvas, box, options, message);
 
     // Only once everything has been judged: a refused request leaves no folder behind.
     if (!QDir().mkpath(QString::fromStdString(options.outDir)))

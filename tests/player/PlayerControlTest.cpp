@@ -231,6 +231,9 @@ TEST_F(PlayerControlTest, ColourErrorsAreReportedAndNothingIsDrawn) {
     EXPECT_EQ(player.state(), State::Idle);
     player.advance(1s);
     EXPECT_TRUE(picture == before);
+    // The tag is quoted as the message wrote it, in UTF-8 as the rest of the reason.
+    EXPECT_FALSE(player.start("<cl赤い色>", &error));
+    EXPECT_EQ(error, "'cl赤い色' は整数ではありません");
 }
 
 } // namespace
