@@ -22,6 +22,7 @@ struct UnplayedNodes {
 void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) {
     FCharWait = FDefaultWait;
     FLineTop = 0;
+    resetOutline();
 
     UnplayedNodes rest{*this, head};
     while (rest.first->Next) {

@@ -1,9 +1,11 @@
 // Markup: finding the end of a tag and turning a tag's inside into a node.
 #include "engine/MsgView3.h"
 
+#include "engine/Ruby.h"
 #include "platform/Colors.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <string>
 
 std::int32_t TMessageOut::FindTagEnd(const AnsiString& text, const AnsiString& closer,
@@ -52,6 +54,29 @@ constexpr TagWord TagWords[] = {
     {"NORMAL", NODE_NORMAL}, {"SLOW", NODE_SLOW}, {"KEY", NODE_KEYWAIT},
 };
 
+// An outline tag's inside: 'O', then an optional width digit and an optional colour in the
+// forms of the colour tags; what is left out is the host's. A width above 4 is 4. Returns false
+// when something else follows the 'O'; throws EConvertError for a colour that is none.
+bool parseOutline(const AnsiString& inside, TColor hostColor, std::int32_t hostWidth, TColor& color,
+                  std::int32_t& width) {
+    int pos = 2;
+    width = hostWidth;
+    color = hostColor;
+    if (inside[pos] >= '0' && inside[pos] <= '9') {
+        width = inside[pos] - '0';
+        ++pos;
+    }
+    const AnsiString rest = inside.SubString(pos, inside.Length());
+    if (!rest.IsEmpty()) {
+        const AnsiString prefix = rest.SubString(1, 2);
+        if (!(prefix == AnsiString("cl")) && !(prefix == AnsiString("0x")))
+            return false;
+        color = StringToColor(rest);
+    }
+    width = std::clamp<std::int32_t>(width, 0, 4);
+    return true;
+}
+
 } // namespace
 
 void TMessageOut::ParseTag(AnsiString inside, TMsgNode* node) {
@@ -85,7 +110,28 @@ void TMessageOut::ParseTag(AnsiString inside, TMsgNode* node) {
         node->Value = color;
         return;
     }
-    // No tag word begins with '@', so marks take nothing from the tags above.
-    if (FMarks && first == '@')
+    // No tag word begins with '@', 'R' or 'O', so these options take nothing from the tags
+    // above.
+    if (FMarks && first == '@') {
         node->Kind = NODE_MARK;
+        return;
+    }
+    if (FRuby && first == 'R') {
+        // The layout puts the base and the reading in the tag's place.
+        const int baseLength = RubyBaseLength(inside, FEncoding);
+        if (baseLength > 0) {
+            node->Kind = NODE_RUBY;
+            node->Value = baseLength;
+        }
+        return;
+    }
+    if (FOutline && first == 'O') {
+        TColor color = clBlack;
+        std::int32_t width = 0;
+        if (parseOutline(inside, FOutlineColor, FOutlineWidth, color, width)) {
+            node->Kind = NODE_OUTLINE;
+            node->Value = color;
+            node->Length = width;
+        }
+    }
 }

@@ -88,6 +88,7 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
         std::int32_t height = 0;
         BuildList(head, text, effect, height);
         canvas->Font->Assign(*run_->savedFont);
+        resetOutline();
 
         run_->planes = effect == EFF_LINE_SCROLL || effect == EFF_CHAR_SCROLL;
         if (run_->planes)

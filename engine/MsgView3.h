@@ -16,6 +16,7 @@
 #include "platform/Classes.h"
 #include "platform/Colors.h"
 #include "platform/Image.h"
+#include "platform/LineBreaks.h"
 #include "platform/TextEncoding.h"
 
 #include <cstdint>
@@ -52,6 +53,13 @@ enum TNodeKind : std::int32_t {
     // Made only when FMarks is set, for a tag "<@name>": Start and Length give the name. Plays
     // as nothing; the frame-driven player reports it to its host.
     NODE_MARK = 18,
+    // Made only when FRuby is set, for a tag "<Rbase|reading>": the reading (Start and Length)
+    // drawn in the ruby font over the base, which the NODE_TEXT nodes before it draw, with its
+    // left edge at X.
+    NODE_RUBY = 19,
+    // Made only when FOutline is set, for a tag "<O...>": from here on glyphs are outlined in
+    // the colour Value, Length pixels wide (0: no outline).
+    NODE_OUTLINE = 20,
 };
 
 // What a node asks of the driver that plays the list, once its drawing is done.
@@ -114,6 +122,22 @@ public:
     TTextEncoding FEncoding = teShiftJis;
     // A tag "<@name>" becomes a NODE_MARK instead of matching nothing.
     bool FMarks = false;
+    // Where lines may break: between any two characters, or by the line-breaking rules at one
+    // of their strictness levels (words kept whole, no line starting with closing
+    // punctuation). Where the rules leave no break inside the box, lines break by character.
+    TLineBreak FLineBreak = lbCharacter;
+    // A tag "<Rbase|reading>" sets the reading in a font half the size over the base.
+    bool FRuby = false;
+    // Every glyph is outlined FOutlineWidth pixels wide (0 to 4; 0: not until a tag says) in
+    // FOutlineColor, and tags "<O...>" change the outline.
+    bool FOutline = false;
+    TColor FOutlineColor = clBlack;
+    std::int32_t FOutlineWidth = 1;
+    // In the character effects, a wait of FShortPause ms after a comma and of FLongPause ms
+    // after a full stop, question or exclamation mark or an ellipsis.
+    bool FPunctuationPause = false;
+    std::int32_t FShortPause = 150;
+    std::int32_t FLongPause = 400;
 
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the
@@ -187,6 +211,12 @@ private:
 
     // Playback.
     void drawText(TDrawTarget& target, const TMsgNode* node, const AnsiString& text, bool planes);
+    void drawRuby(TDrawTarget& target, const TMsgNode* node, const AnsiString& text, bool planes);
+    // Draws s with its cell's top-left at (x, y) with its shadow and outline, on the target and
+    // the planes, and shows it.
+    void drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes);
+    // The outline in force at the start of playback: the host's.
+    void resetOutline();
     void keyWait(TDrawTarget& target, const TMsgNode* node);
     void showCursor(TDrawTarget& target, const TMsgNode* node, bool shown);
     void eraseCursor(TDrawTarget& target, const TMsgNode* node);
@@ -202,6 +232,9 @@ private:
     std::int32_t ownPrevLineHeight_ = 0;
     // Text is composed over the target by coverage (alpha targets, antialiased text).
     bool blendPlanes_ = false;
+    // The outline in force, as the last NODE_OUTLINE set it.
+    TColor outlineColor_ = clBlack;
+    std::int32_t outlineWidth_ = 0;
 
     // While BuildList runs, the result of the last tag-end search in its text: a search from
     // a later position up to that end finds the same end, and once a search has found none,

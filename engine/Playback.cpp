@@ -3,11 +3,14 @@
 // games), which gets back what the node asks for.
 #include "engine/MsgView3.h"
 
+#include "engine/Ruby.h"
 #include "platform/Gdi.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,28 @@ int position(long long a, long long b, long long c = 0) {
 int shadowOffset(const TFont& font) {
     const int d = font.Size / 24 + 1;
     return d > 4 ? 4 : d;
+}
+
+struct Offset {
+    int dx, dy;
+};
+
+// Where copies of a glyph go to outline it width pixels wide: a disc of radius width + 1/2
+// around it, without the centre (width 1 is the eight neighbours). Empty for width 0.
+const std::vector<Offset>& outlineOffsets(int width) {
+    static const std::array<std::vector<Offset>, 5> byWidth = [] {
+        std::array<std::vector<Offset>, 5> tables;
+        for (int w = 1; w <= 4; ++w) {
+            for (int dy = -w; dy <= w; ++dy) {
+                for (int dx = -w; dx <= w; ++dx) {
+                    if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= w * w + w)
+                        tables[w].push_back({dx, dy});
+                }
+            }
+        }
+        return tables;
+    }();
+    return byWidth[static_cast<std::size_t>(std::clamp(width, 0, 4))];
 }
 
 } // namespace
@@ -125,6 +150,14 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
         if (draw && planes)
             scroll(*target);
         break;
+    case NODE_RUBY:
+        if (draw)
+            drawRuby(*target, node, text, planes);
+        break;
+    case NODE_OUTLINE:
+        outlineColor_ = node->Value;
+        outlineWidth_ = std::clamp(node->Length, 0, 4);
+        break;
     default:
         break;
     }
@@ -135,33 +168,75 @@ void TMessageOut::drawText(TDrawTarget& target, const TMsgNode* node, const Ansi
                            bool planes) {
     TCanvas* canvas = target.Canvas();
     const AnsiString s = text.SubString(node->Start, node->Length);
-    const int x = position(FLeft, node->X);
     const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(s) : 0;
-    const int y = position(FTop, FLineTop, foot);
-    TRect changed = canvas->TextBounds(x, y, s);
+    drawRun(target, position(FLeft, node->X), position(FTop, FLineTop, foot), s, planes);
+}
 
-    // The shadow goes first, so the text is drawn over it in the same font.
-    if (FShadow) {
-        const int d = shadowOffset(*canvas->Font);
-        const TColor textColor = canvas->Font->Color;
-        canvas->Font->Color = FShadowColor;
-        canvas->TextOut(x + d, y + d, s);
-        changed = changed.United(canvas->TextBounds(x + d, y + d, s));
+void TMessageOut::drawRuby(TDrawTarget& target, const TMsgNode* node, const AnsiString& text,
+                           bool planes) {
+    // The reading's cell stands on the cell of its base, which stands on the line's foot.
+    TCanvas* canvas = target.Canvas();
+    const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(AnsiString()) : 0;
+    const int baseTop = position(FTop, FLineTop, foot);
+    const AnsiString s = text.SubString(node->Start, node->Length);
+    TRubyFont small(canvas->Font, planes ? FColorPlane->Canvas()->Font : nullptr,
+                    planes ? FMaskPlane->Canvas()->Font : nullptr);
+    drawRun(target, position(FLeft, node->X), baseTop - canvas->TextHeight(s), s, planes);
+}
+
+void TMessageOut::drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes) {
+    TCanvas* canvas = target.Canvas();
+    TRect changed = canvas->TextBounds(x, y, s);
+    const TColor textColor = canvas->Font->Color;
+    const std::vector<Offset>& ring = outlineOffsets(outlineWidth_);
+    const int w = outlineWidth_;
+
+    // Copies of s in color around (x0, y0), on the target and the planes: the outline's ring,
+    // and with centre the middle too.
+    auto stamp = [&](int x0, int y0, TColor color, bool centre) {
+        canvas->Font->Color = color;
+        if (centre)
+            canvas->TextOut(x0, y0, s);
+        for (const Offset& o : ring)
+            canvas->TextOut(x0 + o.dx, y0 + o.dy, s);
+        const TRect r = canvas->TextBounds(x0, y0, s);
+        changed = changed.United(TRect{r.Left - w, r.Top - w, r.Right + w, r.Bottom + w});
         if (planes) {
             TCanvas* colorPlane = FColorPlane->Canvas();
-            colorPlane->Font->Color = FShadowColor;
-            colorPlane->TextOut(x + d, y + d, s);
+            TCanvas* maskPlane = FMaskPlane->Canvas();
+            colorPlane->Font->Color = color;
+            if (centre)
+                colorPlane->TextOut(x0, y0, s);
+            for (const Offset& o : ring)
+                colorPlane->TextOut(x0 + o.dx, y0 + o.dy, s);
             colorPlane->Font->Color = textColor;
-            FMaskPlane->Canvas()->TextOut(x + d, y + d, s);
+            if (centre)
+                maskPlane->TextOut(x0, y0, s);
+            for (const Offset& o : ring)
+                maskPlane->TextOut(x0 + o.dx, y0 + o.dy, s);
         }
         canvas->Font->Color = textColor;
+    };
+
+    // The shadow goes first, then the outline, so the text is drawn over both in the same font;
+    // an outlined glyph casts the shadow of its outline.
+    if (FShadow) {
+        const int d = shadowOffset(*canvas->Font);
+        stamp(x + d, y + d, FShadowColor, true);
     }
+    if (!ring.empty())
+        stamp(x, y, outlineColor_, false);
     canvas->TextOut(x, y, s);
     target.Refresh(changed);
     if (planes) {
         FColorPlane->Canvas()->TextOut(x, y, s);
         FMaskPlane->Canvas()->TextOut(x, y, s);
     }
+}
+
+void TMessageOut::resetOutline() {
+    outlineColor_ = FOutlineColor;
+    outlineWidth_ = FOutline ? std::clamp(FOutlineWidth, 0, 4) : 0;
 }
 
 TRect TMessageOut::KeyWaitCursorRect(const TMsgNode* node) {
