@@ -3,10 +3,15 @@
 // steps of the effect.
 #include "engine/MsgView3.h"
 
+#include "engine/LineBreakRules.h"
+#include "engine/LineRestart.h"
+#include "engine/PunctuationPauses.h"
+#include "engine/Ruby.h"
 #include "platform/SysUtils.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -87,13 +92,27 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
     int prevLineEndX = 0;
     bool newlineDue = false;
 
+    // Options of the layout; with all of them off none of this takes part.
+    std::optional<TLineBreakRules> rules;
+    if (FLineBreak != lbCharacter)
+        rules.emplace(text, FEncoding, FLineBreak, FRuby);
+    std::optional<TPunctuationPauses> pauses;
+    if (FPunctuationPause && perChar)
+        pauses.emplace(FShortPause, FLongPause, FEncoding);
+    std::optional<TLineRestart> restart;
+    int forcedEnd = 0; // where a line laid again ends, the rules having moved its break back
+
     while (runStart <= textLength) {
         pendingWidth = 0;
+        if (rules)
+            restart.emplace(runStart, list.current(), *canvas->Font, FCharWait, pauses);
+        bool layAgain = false;
         // The width the wrap test measured for the run with its next character: once that
         // character is taken, the run is that very text in that very font, so the character
         // effects need not measure it again. A tag in between ends the run and this with it.
         int measuredRunWidth = -1;
         for (;;) {
+            bool rubyTaken = false;
             // Take one character into the run; p is its last byte.
             const int charLength = CharLengthAt(text, runStart + runLength, FEncoding);
             runLength += charLength;
@@ -125,11 +144,23 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                     tag->Start = p + 2;
                     tag->Length = close - p - 2;
                 }
-                playNode(target_, tag, text, false, false);
-                tag->X = lineWidth;
-                list.appendCurrent();
+                TRubySpan ruby;
+                rubyTaken = tag->Kind == NODE_RUBY && FindRuby(text, p, close, FEncoding, ruby);
+                if (rubyTaken) {
+                    // The base and its reading take the tag's place, with their own waits.
+                    const TRubyBlock block = MeasureRuby(*canvas, text, ruby);
+                    for (const TNodeFields& n : RubyNodes(*canvas, text, ruby, block, lineWidth,
+                                                          perChar, FCharWait, FEncoding))
+                        list.append(n.Kind, n.Value, n.X, n.Start, n.Length);
+                    lineWidth += block.width;
+                    lineHeight = std::max(lineHeight, block.height);
+                } else {
+                    playNode(target_, tag, text, false, false);
+                    tag->X = lineWidth;
+                    list.appendCurrent();
+                }
             }
-            if (perChar) {
+            if (perChar && !rubyTaken) {
                 // Right after a tag no character was taken, and the text node covers nothing.
                 const int taken = runLength == 0 ? 0 : charLength;
                 list.append(NODE_CHARWAIT, FCharWait, 0);
@@ -138,18 +169,51 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 const AnsiString run = text.SubString(runStart, runLength);
                 pendingWidth = measuredRunWidth >= 0 ? measuredRunWidth : canvas->TextWidth(run);
                 lineHeight = std::max(lineHeight, canvas->TextHeight(run));
+                if (pauses && taken > 0) {
+                    if (const int ms = pauses->after(text, runStart + runLength - taken, taken))
+                        list.append(NODE_CHARWAIT, ms, 0);
+                }
             }
             if (runStart + runLength > textLength)
                 break;
 
-            // Wrap test: the run with the next character must stay strictly inside the box.
-            const int nextLength = CharLengthAt(text, runStart + runLength, FEncoding);
-            const int widthWithNext =
-                canvas->TextWidth(text.SubString(runStart, runLength + nextLength));
-            if (!(widthWithNext < boxWidth - lineWidth))
+            const int next = runStart + runLength;
+            if (next == forcedEnd)
                 break;
+            if (rules && TLineBreakRules::hangs(text, next)) {
+                measuredRunWidth = -1;
+                continue;
+            }
+            // Wrap test: the run with the next character must stay strictly inside the box. A
+            // ruby that comes next must fit whole.
+            TRubySpan nextRuby;
+            const bool rubyNext =
+                FRuby && text[next] == '<' &&
+                FindRuby(text, next, FindTagEnd(text, ">", next + 1), FEncoding, nextRuby);
+            const int nextLength = CharLengthAt(text, next, FEncoding);
+            const int widthWithNext =
+                rubyNext ? canvas->TextWidth(text.SubString(runStart, runLength)) +
+                               MeasureRuby(*canvas, text, nextRuby).width
+                         : canvas->TextWidth(text.SubString(runStart, runLength + nextLength));
+            if (!(widthWithNext < boxWidth - lineWidth)) {
+                if (rules && forcedEnd == 0) {
+                    forcedEnd = rules->lineEnd(restart->start, next);
+                    layAgain = forcedEnd != next;
+                }
+                break;
+            }
             measuredRunWidth = widthWithNext;
         }
+        if (layAgain) {
+            RestartLine(*this, *canvas, *restart, pauses);
+            list.setCurrent(restart->content);
+            runStart = restart->start;
+            runLength = 0;
+            lineWidth = 0;
+            lineHeight = 0;
+            continue;
+        }
+        forcedEnd = 0;
 
         // End of the line.
         lineHeight = std::max(lineHeight, canvas->TextHeight(text.SubString(runStart, runLength)));

@@ -51,6 +51,20 @@ TColor toTColor(Color c) {
     return static_cast<TColor>(c.r | (c.g << 8) | (c.b << 16));
 }
 
+TLineBreak lineBreakRules(LineBreak b) {
+    switch (b) {
+    case LineBreak::Strict:
+        return lbStrict;
+    case LineBreak::Normal:
+        return lbNormal;
+    case LineBreak::Loose:
+        return lbLoose;
+    case LineBreak::Character:
+        break;
+    }
+    return lbCharacter;
+}
+
 // The host's picture as the engine's drawing target; what is shown is remembered as changed.
 class HostTarget final : public TDrawTarget {
 public:
@@ -211,6 +225,14 @@ bool Player::start(std::string_view message, std::string* error) {
     e.FNormalWait = options_.normalMs;
     e.FSlowWait = options_.slowMs;
     e.FDefaultWait = options_.startMs;
+    e.FLineBreak = lineBreakRules(options_.lineBreak);
+    e.FRuby = options_.ruby;
+    e.FOutline = options_.outline;
+    e.FOutlineColor = toTColor(options_.outlineColor);
+    e.FOutlineWidth = options_.outlineWidth;
+    e.FPunctuationPause = options_.punctuationPause;
+    e.FShortPause = options_.shortPauseMs;
+    e.FLongPause = options_.longPauseMs;
     e.FWaitEnabled = true;
     e.FKeyWaiting = false;
 

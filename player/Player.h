@@ -44,6 +44,17 @@ enum class Effect : int {
 
 enum class Encoding { Utf8, ShiftJis };
 
+// Where lines may break.
+enum class LineBreak {
+    Character, // between any two characters
+    // By the line-breaking rules: words kept whole, breaks after spaces and hyphens, no line
+    // starting with closing punctuation nor ending with an opening bracket; a word longer than
+    // the line still breaks by character. The levels differ for Japanese text:
+    Strict, // no line starts with a small kana or the prolonged sound mark either
+    Normal, // small kana and the prolonged sound mark may start a line
+    Loose,  // so may iteration marks and centred punctuation, and ellipses part
+};
+
 enum class PixelFormat {
     Rgb32,               // 32-bit words 0xFFRRGGBB, opaque (QImage::Format_RGB32)
     Argb32Premultiplied, // 32-bit words 0xAARRGGBB, premultiplied
@@ -104,6 +115,21 @@ struct Options {
     int slowMs = 120;              // "<SLOW>"
     int startMs = 60;              // the speed every message starts at
     bool antialias = false;        // smooth glyph edges (the engine draws one-bit glyphs)
+    LineBreak lineBreak = LineBreak::Character;
+    // "<R漢字|かんじ>" sets the reading in a font half the size, centred over its base; a line
+    // with ruby grows by the reading's height. In the character effects the base appears a
+    // character at a time and the reading with its last character.
+    bool ruby = false;
+    // Every glyph outlined, under the text as the shadow is; "<O2clRed>" changes the width (0
+    // to 4) and the colour from there on, "<O0>" ends it, "<O>" goes back to these.
+    bool outline = false;
+    Color outlineColor{0, 0, 0};
+    int outlineWidth = 1; // pixels, 0 to 4
+    // In the character effects, a pause after a comma (、，, ) and a longer one after a full
+    // stop, question or exclamation mark or an ellipsis (。！？.!?…); hurrying passes them.
+    bool punctuationPause = false;
+    int shortPauseMs = 150;
+    int longPauseMs = 400;
 };
 
 enum class State {

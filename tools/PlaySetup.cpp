@@ -70,6 +70,12 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.lineBreakKeyWait = options.enterKeyWait;
     o.lastKeyWait = options.lastKeyWait;
     o.cursor = options.showCursor;
+    o.lineBreak = options.lineBreak;
+    o.ruby = options.ruby;
+    o.outline = options.outline;
+    o.outlineColor = colorOf(options.outlineColor);
+    o.outlineWidth = options.outlineWidth;
+    o.punctuationPause = options.punctuationPause;
     return o;
 }
 

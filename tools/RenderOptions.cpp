@@ -109,6 +109,39 @@ std::string setShadowColor(RenderOptions& o, const std::string& v) {
     return {};
 }
 
+std::string setLineBreak(RenderOptions& o, const std::string& v) {
+    static const std::map<std::string, msgview::LineBreak> names = {
+        {"character", msgview::LineBreak::Character},
+        {"strict", msgview::LineBreak::Strict},
+        {"normal", msgview::LineBreak::Normal},
+        {"loose", msgview::LineBreak::Loose},
+    };
+    const auto name = names.find(v);
+    if (name == names.end())
+        return "line break must be character, strict, normal or loose, not '" + v + "'";
+    o.lineBreak = name->second;
+    return {};
+}
+
+std::string setOutlineColor(RenderOptions& o, const std::string& v) {
+    try {
+        o.outlineColor = StringToColor(AnsiString(v));
+    } catch (const Exception&) {
+        return "outline colour must be a colour name such as clBlack or a number such as "
+               "$00000000, not '" +
+               v + "'";
+    }
+    return {};
+}
+
+std::string setOutlineWidth(RenderOptions& o, const std::string& v) {
+    int width = 0;
+    if (!parseInt(v, width) || width < 0 || width > 4)
+        return "outline width must be a number from 0 to 4, not '" + v + "'";
+    o.outlineWidth = width;
+    return {};
+}
+
 Setter flag(bool RenderOptions::*member, bool value) {
     return [member, value](RenderOptions& o, const std::string&) {
         o.*member = value;
@@ -134,6 +167,12 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--no-cursor", {false, flag(&RenderOptions::showCursor, false)}},
         {"--shadow", {false, flag(&RenderOptions::shadow, true)}},
         {"--shadow-color", {true, setShadowColor}},
+        {"--line-break", {true, setLineBreak}},
+        {"--ruby", {false, flag(&RenderOptions::ruby, true)}},
+        {"--outline", {false, flag(&RenderOptions::outline, true)}},
+        {"--outline-color", {true, setOutlineColor}},
+        {"--outline-width", {true, setOutlineWidth}},
+        {"--punctuation-pause", {false, flag(&RenderOptions::punctuationPause, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -325,6 +364,17 @@ Options:
       --shadow            draw a shadow under the text
       --shadow-color C    the shadow's colour: a name such as clSilver or a number such as
                           $00C0C0C0 (default: clWhite)
+      --line-break R      where lines break: character (default: between any two
+                          characters), or by the line-breaking rules, words kept whole and no
+                          line starting with closing punctuation: strict (nor with a small kana
+                          or a prolonged sound mark), normal or loose
+      --ruby              "<Rbase|reading>" sets the reading small over the base
+      --outline           outline every glyph; "<O...>" tags change the outline
+      --outline-color C   the outline's colour, as --shadow-color takes it (default: clBlack)
+      --outline-width N   the outline's width in pixels, 0 to 4 (default: 1; 0: none until a
+                          tag sets one)
+      --punctuation-pause wait after punctuation in the character effects (the pictures are the
+                          same, as timed waits pass at once here)
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

@@ -2,6 +2,7 @@
 // The command line of msgrender: what to play, how, over what, and where the pictures go.
 #include "engine/MsgView3.h"
 #include "platform/Colors.h"
+#include "player/Player.h"
 #include "tools/MessageFile.h"
 
 #include <optional>
@@ -51,6 +52,14 @@ struct RenderOptions {
     bool check = false;
     bool perLine = false;                  // each line of a file is a message of its own
     std::vector<std::string> messageFiles; // all that were given; messageFile is the first
+
+    // Typography, off by default as in the player.
+    msgview::LineBreak lineBreak = msgview::LineBreak::Character;
+    bool ruby = false;
+    bool outline = false;
+    TColor outlineColor = clBlack;
+    int outlineWidth = 1;
+    bool punctuationPause = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };
