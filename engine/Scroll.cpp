@@ -61,30 +61,57 @@ void TMessageOut::scroll(TDrawTarget& target) {
 
     // The rows of the box that keep their text, cut to the planes: row r takes row r + shift.
     // A line taller than the box leaves none; nothing outside the planes is touched.
+    //
+    // Outlines reach up to four pixels past the box. With them the rows just beside and below
+    // the box move too, and everything below the moved rows down to that reach is cleared, so
+    // that an outline keeps its pixels beside and below its line and none stays behind where
+    // the line was; above the box the outline is cut with the rows that scroll out.
+    const int spill = FOutline ? 4 : 0;
+    const auto toInt = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     const std::int64_t planeHeight = FColorPlane->Height();
     const std::int64_t top = std::max({std::int64_t{FTop}, std::int64_t{0}, -shift});
-    const std::int64_t bottom =
-        std::min({std::int64_t{FTop} + boxHeight - shift, planeHeight, planeHeight - shift});
+    const std::int64_t bottom = std::min(
+        {std::int64_t{FTop} + boxHeight - shift + spill, planeHeight, planeHeight - shift});
+    const int left = toInt(std::int64_t{FLeft} - spill);
+    const int width = toInt(boxWidth + 2 * spill);
     const auto move = [&](HDC plane) {
         if (bottom > top)
-            BitBlt(plane, FLeft, static_cast<int>(top), static_cast<int>(boxWidth),
-                   static_cast<int>(bottom - top), plane, FLeft, static_cast<int>(top + shift),
-                   SRCCOPY);
+            BitBlt(plane, left, static_cast<int>(top), width, static_cast<int>(bottom - top), plane,
+                   left, static_cast<int>(top + shift), SRCCOPY);
     };
-    // A strip that begins above the most negative row lies wholly above the planes.
-    const int stripTop =
-        static_cast<int>(std::max<std::int64_t>(std::int64_t{FBottom} - lineHeight, INT32_MIN));
+    // The strip where the incoming line will be drawn, across the whole plane; with outlines,
+    // from the moved rows' end to the outline's reach below the box, and the reach above it.
+    std::int64_t stripTop = std::int64_t{FBottom} - lineHeight;
+    std::int64_t stripBottom = FBottom;
+    if (spill > 0) {
+        stripBottom = std::int64_t{FBottom} + spill;
+        stripTop = std::clamp(std::int64_t{FTop} + boxHeight - shift + spill, std::int64_t{FTop},
+                              stripBottom);
+    }
+    const auto clear = [&](HDC plane, TRasterOp fill, bool transparent) {
+        const auto fillRows = [&](std::int64_t from, std::int64_t to) {
+            // Rows wholly above or below the planes are cut away by the fill's clipping.
+            const int y = toInt(from);
+            const int h = toInt(to - from);
+            if (transparent)
+                FillTransparent(plane, 0, y, FColorPlane->Width(), h);
+            else
+                PatBlt(plane, 0, y, FColorPlane->Width(), h, fill);
+        };
+        fillRows(stripTop, stripBottom);
+        if (spill > 0)
+            fillRows(std::int64_t{FTop} - spill, FTop);
+    };
 
     HDC color = FColorPlane->Canvas()->Handle();
     move(color);
-    if (blendPlanes_)
-        FillTransparent(color, 0, stripTop, FColorPlane->Width(), lineHeight);
-    else
-        PatBlt(color, 0, stripTop, FColorPlane->Width(), lineHeight, BLACKNESS);
+    clear(color, BLACKNESS, blendPlanes_);
 
     HDC mask = FMaskPlane->Canvas()->Handle();
     move(mask);
-    PatBlt(mask, 0, stripTop, FMaskPlane->Width(), lineHeight, WHITENESS);
+    clear(mask, WHITENESS, false);
 
     RestoreBackground();
     HDC image = target.Canvas()->Handle();
