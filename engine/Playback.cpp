@@ -10,6 +10,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -26,26 +27,28 @@ int shadowOffset(const TFont& font) {
     return d > 4 ? 4 : d;
 }
 
-struct Offset {
-    int dx, dy;
-};
+using Offset = TCanvas::Offset;
 
 // Where copies of a glyph go to outline it width pixels wide: a disc of radius width + 1/2
-// around it, without the centre (width 1 is the eight neighbours). Empty for width 0.
-const std::vector<Offset>& outlineOffsets(int width) {
-    static const std::array<std::vector<Offset>, 5> byWidth = [] {
-        std::array<std::vector<Offset>, 5> tables;
-        for (int w = 1; w <= 4; ++w) {
+// around it (width 1 is the eight neighbours), with or without the centre. For width 0 the
+// centre alone, or nothing.
+const std::vector<Offset>& outlineOffsets(int width, bool centre) {
+    static const std::array<std::vector<Offset>, 10> tables = [] {
+        std::array<std::vector<Offset>, 10> t;
+        for (int w = 0; w <= 4; ++w) {
+            t[2 * w + 1].push_back({0, 0});
             for (int dy = -w; dy <= w; ++dy) {
                 for (int dx = -w; dx <= w; ++dx) {
-                    if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= w * w + w)
-                        tables[w].push_back({dx, dy});
+                    if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= w * w + w) {
+                        t[2 * w].push_back({dx, dy});
+                        t[2 * w + 1].push_back({dx, dy});
+                    }
                 }
             }
         }
-        return tables;
+        return t;
     }();
-    return byWidth[static_cast<std::size_t>(std::clamp(width, 0, 4))];
+    return tables[static_cast<std::size_t>(2 * std::clamp(width, 0, 4) + (centre ? 1 : 0))];
 }
 
 } // namespace
@@ -188,32 +191,22 @@ void TMessageOut::drawRun(TDrawTarget& target, int x, int y, const AnsiString& s
     TCanvas* canvas = target.Canvas();
     TRect changed = canvas->TextBounds(x, y, s);
     const TColor textColor = canvas->Font->Color;
-    const std::vector<Offset>& ring = outlineOffsets(outlineWidth_);
     const int w = outlineWidth_;
 
     // Copies of s in color around (x0, y0), on the target and the planes: the outline's ring,
     // and with centre the middle too.
     auto stamp = [&](int x0, int y0, TColor color, bool centre) {
+        const std::span<const Offset> offsets(outlineOffsets(w, centre));
         canvas->Font->Color = color;
-        if (centre)
-            canvas->TextOut(x0, y0, s);
-        for (const Offset& o : ring)
-            canvas->TextOut(x0 + o.dx, y0 + o.dy, s);
+        canvas->TextOutAround(x0, y0, s, offsets);
         const TRect r = canvas->TextBounds(x0, y0, s);
         changed = changed.United(TRect{r.Left - w, r.Top - w, r.Right + w, r.Bottom + w});
         if (planes) {
             TCanvas* colorPlane = FColorPlane->Canvas();
-            TCanvas* maskPlane = FMaskPlane->Canvas();
             colorPlane->Font->Color = color;
-            if (centre)
-                colorPlane->TextOut(x0, y0, s);
-            for (const Offset& o : ring)
-                colorPlane->TextOut(x0 + o.dx, y0 + o.dy, s);
+            colorPlane->TextOutAround(x0, y0, s, offsets);
             colorPlane->Font->Color = textColor;
-            if (centre)
-                maskPlane->TextOut(x0, y0, s);
-            for (const Offset& o : ring)
-                maskPlane->TextOut(x0 + o.dx, y0 + o.dy, s);
+            FMaskPlane->Canvas()->TextOutAround(x0, y0, s, offsets);
         }
         canvas->Font->Color = textColor;
     };
@@ -224,7 +217,7 @@ void TMessageOut::drawRun(TDrawTarget& target, int x, int y, const AnsiString& s
         const int d = shadowOffset(*canvas->Font);
         stamp(x + d, y + d, FShadowColor, true);
     }
-    if (!ring.empty())
+    if (w > 0)
         stamp(x, y, outlineColor_, false);
     canvas->TextOut(x, y, s);
     target.Refresh(changed);

@@ -55,23 +55,51 @@ int TCanvas::TextHeight(const AnsiString&) {
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& s) {
-    if (!image_ || image_->isNull())
+    const Offset none{0, 0};
+    TextOutAround(x, y, s, std::span<const Offset>(&none, 1));
+}
+
+void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const Offset> offsets) {
+    if (!image_ || image_->isNull() || offsets.empty())
         return;
     FontFace& face = cache_->faceFor(font_);
+    const int ascent = face.metrics().ascent();
+    const QString text = DrawableText(s.view(), Encoding);
+    auto prepare = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::TextAntialiasing, Antialias);
+        if (Antialias) {
+            QFont smooth = face.font();
+            smooth.setStyleStrategy(QFont::PreferAntialias);
+            painter.setFont(smooth);
+        } else {
+            painter.setFont(face.font());
+        }
+        painter.setPen(ToQColor(font_.Color));
+    };
+
     QPainter painter(image_);
-    painter.setRenderHint(QPainter::TextAntialiasing, Antialias);
-    if (brush_.Style == bsSolid)
-        painter.fillRect(x, y, face.width(s.view(), Encoding), face.metrics().height(),
-                         ToQColor(brush_.Color));
-    if (s.IsEmpty())
+    if (brush_.Style == bsSolid || offsets.size() == 1 || s.IsEmpty()) {
+        prepare(painter);
+        const int w = face.width(s.view(), Encoding);
+        for (const Offset& o : offsets) {
+            if (brush_.Style == bsSolid)
+                painter.fillRect(x + o.dx, y + o.dy, w, face.metrics().height(),
+                                 ToQColor(brush_.Color));
+            if (!s.IsEmpty())
+                painter.drawText(x + o.dx, y + o.dy + ascent, text);
+        }
         return;
-    painter.setPen(ToQColor(font_.Color));
-    if (Antialias) {
-        QFont smooth = face.font();
-        smooth.setStyleStrategy(QFont::PreferAntialias);
-        painter.setFont(smooth);
-    } else {
-        painter.setFont(face.font());
     }
-    painter.drawText(x, y + face.metrics().ascent(), DrawableText(s.view(), Encoding));
+    // Drawn once on a clear layer and stamped at every offset: the glyphs are the same at each,
+    // and a copy costs far less than drawing them again.
+    const TRect ink = TextBounds(0, 0, s);
+    QImage layer(ink.Width(), ink.Height(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter onLayer(&layer);
+        prepare(onLayer);
+        onLayer.drawText(-ink.Left, -ink.Top + ascent, text);
+    }
+    for (const Offset& o : offsets)
+        painter.drawImage(x + o.dx + ink.Left, y + o.dy + ink.Top, layer);
 }

@@ -12,6 +12,7 @@
 #include "TextEncoding.h"
 
 #include <memory>
+#include <span>
 
 class QImage;
 class TCanvas;
@@ -34,6 +35,12 @@ public:
     bool Antialias = false;
 
     void TextOut(int x, int y, const AnsiString& s);
+    // TextOut(x + dx, y + dy, s) for every offset, in order, at the cost of one: outlines draw
+    // a text dozens of times around itself.
+    struct Offset {
+        int dx, dy;
+    };
+    void TextOutAround(int x, int y, const AnsiString& s, std::span<const Offset> offsets);
     // What TextOut(x, y, s) may change: the text's cell together with the ink of its glyphs,
     // which reaches past the cell where a glyph overhangs (italics, some accents).
     TRect TextBounds(int x, int y, const AnsiString& s);
