@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 
 #include <array>
+#include <random>
 #include <string>
 
 namespace {
@@ -196,6 +197,42 @@ TEST_F(LineBreakTest, ByCharacterTheListsAreTodays) {
         EXPECT_EQ(today, c.expected[0]);
         EXPECT_EQ(lines(text, EFF_KEYWAIT), today);
         EXPECT_EQ(lines(text, EFF_CHAR_SCROLL), today);
+    }
+}
+
+// Over a long text of every kind of piece, bad bytes and unclosed tags included, breaking by
+// the rules loses and repeats nothing: the lines draw, in order, exactly what breaking by
+// character draws, with rubies and pauses on too.
+TEST_F(LineBreakTest, LongMixedTextDrawsEveryCharacterOnce) {
+    std::mt19937 rng(11);
+    std::vector<AnsiString> pieces;
+    for (const char* utf8 :
+         {"漢字かな", "ASCII text ", "<+2>", "<-2>", "<B>", "<N>", "#", "<clRed>", "<W1>",
+          "<KEY>", "ｶﾀｶﾅ", "、。", "「かぎ」", "ー", "ょ", "々", "well-known ", "<R漢字|かんじ>",
+          "<R日|にちようび>", "supercalifragilisticexpialidocious", "  ", "…", "<", ">", "|"})
+        pieces.push_back(sjis(utf8));
+    for (const char* raw : {"\t\x7f", "\x85\x40\xff", "\x81", "\x81\x20"})
+        pieces.emplace_back(raw);
+    AnsiString text;
+    while (text.Length() < 60000)
+        text += pieces[rng() % pieces.size()];
+    engine.FRight = 150;
+    engine.FRuby = true;
+    engine.FPunctuationPause = true;
+    auto drawn = [&](std::int32_t effect) {
+        AnsiString all;
+        for (const AnsiString& line : drawnLines(layout(text, effect), text))
+            all += line;
+        return all;
+    };
+    for (std::int32_t effect : {EFF_KEYWAIT, EFF_CHAR_SCROLL}) {
+        SCOPED_TRACE(effect);
+        engine.FLineBreak = lbCharacter;
+        const AnsiString byCharacter = drawn(effect);
+        for (TLineBreak rules : {lbStrict, lbNormal, lbLoose}) {
+            engine.FLineBreak = rules;
+            EXPECT_TRUE(drawn(effect) == byCharacter) << int(rules);
+        }
     }
 }
 
