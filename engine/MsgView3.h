@@ -191,7 +191,9 @@ public:
     // whole message for every tag.
     std::int32_t FindTagEnd(const AnsiString& text, const AnsiString& closer, std::int32_t from);
     // Sets node's Kind and Value from a tag's inside; leaves it alone when nothing matches.
-    // Throws EConvertError for a colour tag that names no colour.
+    // A ruby gives NODE_RUBY with Value the bytes of its base, which the layout replaces by the
+    // ruby's nodes; an outline tag NODE_OUTLINE with Value its colour and Length its width.
+    // Throws EConvertError for a colour tag, or an outline tag's colour, that names no colour.
     void ParseTag(AnsiString inside, TMsgNode* node);
 
 private:

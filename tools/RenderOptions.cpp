@@ -98,15 +98,19 @@ std::string setSize(RenderOptions& o, const std::string& v) {
     return {};
 }
 
-std::string setShadowColor(RenderOptions& o, const std::string& v) {
-    try {
-        o.shadowColor = StringToColor(AnsiString(v));
-    } catch (const Exception&) {
-        return "shadow colour must be a colour name such as clSilver or a number such as "
-               "$00C0C0C0, not '" +
-               v + "'";
-    }
-    return {};
+// A colour as StringToColor reads it; the error names what the colour is for and an example of
+// each form.
+Setter colour(TColor RenderOptions::*member, std::string what, std::string name,
+              std::string number) {
+    return [=](RenderOptions& o, const std::string& v) {
+        try {
+            o.*member = StringToColor(AnsiString(v));
+        } catch (const Exception&) {
+            return what + " must be a colour name such as " + name + " or a number such as " +
+                   number + ", not '" + v + "'";
+        }
+        return std::string();
+    };
 }
 
 std::string setLineBreak(RenderOptions& o, const std::string& v) {
@@ -120,17 +124,6 @@ std::string setLineBreak(RenderOptions& o, const std::string& v) {
     if (name == names.end())
         return "line break must be character, strict, normal or loose, not '" + v + "'";
     o.lineBreak = name->second;
-    return {};
-}
-
-std::string setOutlineColor(RenderOptions& o, const std::string& v) {
-    try {
-        o.outlineColor = StringToColor(AnsiString(v));
-    } catch (const Exception&) {
-        return "outline colour must be a colour name such as clBlack or a number such as "
-               "$00000000, not '" +
-               v + "'";
-    }
     return {};
 }
 
@@ -166,11 +159,13 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--last-key-wait", {false, flag(&RenderOptions::lastKeyWait, true)}},
         {"--no-cursor", {false, flag(&RenderOptions::showCursor, false)}},
         {"--shadow", {false, flag(&RenderOptions::shadow, true)}},
-        {"--shadow-color", {true, setShadowColor}},
+        {"--shadow-color",
+         {true, colour(&RenderOptions::shadowColor, "shadow colour", "clSilver", "$00C0C0C0")}},
         {"--line-break", {true, setLineBreak}},
         {"--ruby", {false, flag(&RenderOptions::ruby, true)}},
         {"--outline", {false, flag(&RenderOptions::outline, true)}},
-        {"--outline-color", {true, setOutlineColor}},
+        {"--outline-color",
+         {true, colour(&RenderOptions::outlineColor, "outline colour", "clBlack", "$00000000")}},
         {"--outline-width", {true, setOutlineWidth}},
         {"--punctuation-pause", {false, flag(&RenderOptions::punctuationPause, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},

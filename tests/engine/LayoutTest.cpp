@@ -1,5 +1,6 @@
 // Layout: the display lists that texts, boxes and effects give.
 #include "EngineSupport.h"
+#include "NodeRows.h"
 
 #include "platform/TextMetrics.h"
 
@@ -7,34 +8,6 @@
 #include <random>
 
 namespace {
-
-NodeRow none() {
-    return {NODE_NONE, 0, 0, 0, 0};
-}
-NodeRow line(int h) {
-    return {NODE_LINE, h, 0, 0, 0};
-}
-NodeRow newline() {
-    return {NODE_NEWLINE, 0, 0, 0, 0};
-}
-NodeRow clear() {
-    return {NODE_CLEAR, 0, 0, 0, 0};
-}
-NodeRow scrollStep(int h) {
-    return {NODE_SCROLL, h, 0, 0, 0};
-}
-NodeRow run(int x, int start, int length) {
-    return {NODE_TEXT, 0, x, start, length};
-}
-NodeRow keyWait(int x) {
-    return {NODE_KEYWAIT, 0, x, 0, 0};
-}
-NodeRow charWait(int ms = 60) {
-    return {NODE_CHARWAIT, ms, 0, 0, 0};
-}
-NodeRow tagNode(int kind, int x, int value = 0) {
-    return {kind, value, x, 0, 0};
-}
 
 class LayoutTest : public EngineTest {
 protected:

@@ -206,10 +206,31 @@ TEST_F(LineBreakTest, ByCharacterTheListsAreTodays) {
 TEST_F(LineBreakTest, LongMixedTextDrawsEveryCharacterOnce) {
     std::mt19937 rng(11);
     std::vector<AnsiString> pieces;
-    for (const char* utf8 :
-         {"漢字かな", "ASCII text ", "<+2>", "<-2>", "<B>", "<N>", "#", "<clRed>", "<W1>",
-          "<KEY>", "ｶﾀｶﾅ", "、。", "「かぎ」", "ー", "ょ", "々", "well-known ", "<R漢字|かんじ>",
-          "<R日|にちようび>", "supercalifragilisticexpialidocious", "  ", "…", "<", ">", "|"})
+    for (const char* utf8 : {"漢字かな",
+                             "ASCII text ",
+                             "<+2>",
+                             "<-2>",
+                             "<B>",
+                             "<N>",
+                             "#",
+                             "<clRed>",
+                             "<W1>",
+                             "<KEY>",
+                             "ｶﾀｶﾅ",
+                             "、。",
+                             "「かぎ」",
+                             "ー",
+                             "ょ",
+                             "々",
+                             "well-known ",
+                             "<R漢字|かんじ>",
+                             "<R日|にちようび>",
+                             "supercalifragilisticexpialidocious",
+                             "  ",
+                             "…",
+                             "<",
+                             ">",
+                             "|"})
         pieces.push_back(sjis(utf8));
     for (const char* raw : {"\t\x7f", "\x85\x40\xff", "\x81", "\x81\x20"})
         pieces.emplace_back(raw);

@@ -2,6 +2,7 @@
 // outline together with the shadow, the tags, scrolls; and with the option off, today's lists
 // and pixels.
 #include "EngineSupport.h"
+#include "PixelSets.h"
 
 #include "platform/Gdi.h"
 #include "platform/SysUtils.h"
@@ -11,17 +12,6 @@
 #include <utility>
 
 namespace {
-
-using PixelSet = std::set<std::pair<int, int>>;
-
-PixelSet pixelsOf(const QImage& img, QRgb color) {
-    PixelSet set;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) == color)
-                set.insert({x, y});
-    return set;
-}
 
 // The pixels within reach of set, by an offset that within says lies in reach; set excluded.
 template <class Within> PixelSet around(const PixelSet& set, int reach, Within within) {
@@ -41,8 +31,6 @@ PixelSet shifted(const PixelSet& set, int d) {
     return out;
 }
 
-constexpr QRgb Black = 0xFF000000;
-constexpr QRgb Red = 0xFFFF0000;
 constexpr QRgb Blue = 0xFF0000FF;
 constexpr QRgb White = 0xFFFFFFFF;
 

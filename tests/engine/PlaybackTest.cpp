@@ -1,5 +1,6 @@
 // Playback: what runs look like on the pixels, and how waits behave.
 #include "EngineSupport.h"
+#include "PixelSets.h"
 
 #include "platform/Gdi.h"
 
@@ -8,20 +9,6 @@
 #include <utility>
 
 namespace {
-
-using PixelSet = std::set<std::pair<int, int>>;
-
-PixelSet pixelsOf(const QImage& img, QRgb color) {
-    PixelSet set;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) == color)
-                set.insert({x, y});
-    return set;
-}
-
-constexpr QRgb Black = 0xFF000000;
-constexpr QRgb Red = 0xFFFF0000;
 
 class PlaybackTest : public EngineTest {
 protected:

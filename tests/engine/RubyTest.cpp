@@ -1,6 +1,7 @@
 // Ruby: the tag, the block's nodes in each effect family, its geometry on the pixels, a ruby
 // that no longer fits, shadows and scrolls; and with the option off, the lists of today.
 #include "EngineSupport.h"
+#include "NodeRows.h"
 
 #include "engine/Ruby.h"
 #include "platform/Gdi.h"
@@ -9,21 +10,6 @@
 
 namespace {
 
-NodeRow none() {
-    return {NODE_NONE, 0, 0, 0, 0};
-}
-NodeRow line(int h) {
-    return {NODE_LINE, h, 0, 0, 0};
-}
-NodeRow newline() {
-    return {NODE_NEWLINE, 0, 0, 0, 0};
-}
-NodeRow run(int x, int start, int length) {
-    return {NODE_TEXT, 0, x, start, length};
-}
-NodeRow charWait() {
-    return {NODE_CHARWAIT, 60, 0, 0, 0};
-}
 NodeRow reading(int x, int start, int length) {
     return {NODE_RUBY, 0, x, start, length};
 }
