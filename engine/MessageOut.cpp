@@ -107,6 +107,7 @@ void TMessageOut::EndRun() {
     if (run_->savedFont)
         canvas()->Font->Assign(*run_->savedFont);
     freePlanes();
+    underCursor_.reset();
     FBusy = false;
     delete FBackground;
     FBackground = nullptr;

@@ -222,6 +222,7 @@ private:
     void keyWait(TDrawTarget& target, const TMsgNode* node);
     void showCursor(TDrawTarget& target, const TMsgNode* node, bool shown);
     void eraseCursor(TDrawTarget& target, const TMsgNode* node);
+    void keepUnderCursor(TDrawTarget& target, const TMsgNode* node);
     TRect cursorRect(TCanvas& canvas, const TMsgNode* node);
     void timedWait(std::int32_t ms);
     void waitUntil(std::uint32_t deadline);
@@ -237,6 +238,10 @@ private:
     // The outline in force, as the last NODE_OUTLINE set it.
     TColor outlineColor_ = clBlack;
     std::int32_t outlineWidth_ = 0;
+    // With outlines, what lay under the key-wait cursor's rectangle as the key wait began: the
+    // cursor is erased back to it rather than to the snapshot, which would cut away the
+    // outline of the text beside the cursor.
+    std::unique_ptr<TBitmap> underCursor_;
 
     // While BuildList runs, the result of the last tag-end search in its text: a search from
     // a later position up to that end finds the same end, and once a search has found none,

@@ -124,6 +124,8 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
     case NODE_KEYWAIT:
         if (draw && FUseWait) {
             FKeyWaiting = true;
+            if (FOutline)
+                keepUnderCursor(*target, node);
             return {TPlayRequest::prKeyWait, 0};
         }
         break;
@@ -264,6 +266,21 @@ void TMessageOut::eraseCursor(TDrawTarget& target, const TMsgNode* node) {
     if (!FBackground)
         return;
     const TRect r = cursorRect(*target.Canvas(), node);
+    if (FOutline && underCursor_) {
+        BitBlt(target.Canvas()->Handle(), r.Left, r.Top, r.Width(), r.Height(),
+               underCursor_->Canvas()->Handle(), 0, 0, SRCCOPY);
+        return;
+    }
     BitBlt(target.Canvas()->Handle(), r.Left, r.Top, r.Width(), r.Height(),
            FBackground->Canvas()->Handle(), r.Left, r.Top, SRCCOPY);
+}
+
+void TMessageOut::keepUnderCursor(TDrawTarget& target, const TMsgNode* node) {
+    const TRect r = cursorRect(*target.Canvas(), node);
+    underCursor_ = std::make_unique<TBitmap>();
+    if (target.HasAlpha())
+        underCursor_->SetAlphaFormat(afPremultiplied);
+    underCursor_->SetSize(std::max(r.Width(), 0), std::max(r.Height(), 0));
+    BitBlt(underCursor_->Canvas()->Handle(), 0, 0, r.Width(), r.Height(), target.Canvas()->Handle(),
+           r.Left, r.Top, SRCCOPY);
 }

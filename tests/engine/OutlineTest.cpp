@@ -156,6 +156,22 @@ TEST_F(OutlineTest, TagsOnThePixels) {
             EXPECT_TRUE(shown.pixel(x, y) == Black || shown.pixel(x, y) == White) << x << "," << y;
 }
 
+// The key-wait cursor goes away without taking the outline of the text beside it along.
+TEST_F(OutlineTest, KeyWaitCursorLeavesTheOutlineWhole) {
+    engine.FOutlineWidth = 4;
+    engine.FShowKeyWaitChar = true;
+    engine.FBlinkTime = 1;
+    const QImage straight = play("AW");
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last);
+        engine.FLastKeyWait = last;
+        KeyWaitResponder responder(engine);
+        const QImage shown = play(last ? "AW" : "AW<KEY>", EFF_KEYWAIT);
+        EXPECT_EQ(responder.count(), 1);
+        EXPECT_TRUE(shown == straight);
+    }
+}
+
 // The planes hold the outlines and shadows: after a scroll the picture is the one a page of the
 // same lines drawn straight gives. Beside the box the outline moves with its line; above the box
 // it is cut with the rows that scroll out, as they are.
