@@ -23,6 +23,11 @@ endforeach()
 install(EXPORT MessageViewTargets
     NAMESPACE MessageView::
     DESTINATION ${msg_package_dir})
+if(BUILD_SHARED_LIBS)
+    set(MSG_STATIC_LIBRARIES OFF)
+else()
+    set(MSG_STATIC_LIBRARIES ON)
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/MessageViewConfig.cmake.in
     ${PROJECT_BINARY_DIR}/MessageViewConfig.cmake
     INSTALL_DESTINATION ${msg_package_dir})
@@ -36,16 +41,16 @@ install(FILES
     DESTINATION ${msg_package_dir})
 
 # pkg-config knows only the player, the interface a game links. A shared player brings the
-# engine and the platform along itself; a static one needs them, and Qt, on the link line.
+# engine and the platform along itself; a static one needs them, Qt and ICU on the link line.
 if(BUILD_SHARED_LIBS)
     set(MSG_PC_LIBS "-lmsgview_player")
     set(MSG_PC_LIBS_PRIVATE "-lmsgview_engine -lmsgview_platform")
     set(MSG_PC_REQUIRES "")
-    set(MSG_PC_REQUIRES_PRIVATE "Qt6Widgets Qt6Gui Qt6Core")
+    set(MSG_PC_REQUIRES_PRIVATE "Qt6Widgets Qt6Gui Qt6Core icu-uc")
 else()
     set(MSG_PC_LIBS "-lmsgview_player -lmsgview_engine -lmsgview_platform")
     set(MSG_PC_LIBS_PRIVATE "")
-    set(MSG_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core")
+    set(MSG_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core icu-uc")
     set(MSG_PC_REQUIRES_PRIVATE "")
 endif()
 file(RELATIVE_PATH MSG_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

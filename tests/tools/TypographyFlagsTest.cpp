@@ -14,7 +14,7 @@ namespace {
 TEST(TypographyFlags, OffByDefault) {
     RenderOptions o;
     ASSERT_EQ(parseArguments({"m.txt"}, o).outcome, ParseOutcome::Run);
-    EXPECT_EQ(o.lineBreak, lbCharacter);
+    EXPECT_EQ(o.lineBreak, msgview::LineBreak::Character);
     EXPECT_FALSE(o.ruby);
     EXPECT_FALSE(o.outline);
     EXPECT_EQ(o.outlineColor, clBlack);
@@ -29,16 +29,19 @@ TEST(TypographyFlags, ReadsEachFlag) {
                         "--outline-width", "4", "--punctuation-pause", "m.txt"},
                        o);
     ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.error;
-    EXPECT_EQ(o.lineBreak, lbLoose);
+    EXPECT_EQ(o.lineBreak, msgview::LineBreak::Loose);
     EXPECT_TRUE(o.ruby);
     EXPECT_TRUE(o.outline);
     EXPECT_EQ(o.outlineColor, clRed);
     EXPECT_EQ(o.outlineWidth, 4);
     EXPECT_TRUE(o.punctuationPause);
-    for (const auto& [name, rules] : std::vector<std::pair<std::string, TLineBreak>>{
-             {"character", lbCharacter}, {"strict", lbStrict}, {"normal", lbNormal}}) {
-        ASSERT_EQ(parseArguments({"--line-break=" + name, "m"}, o).outcome, ParseOutcome::Run);
-        EXPECT_EQ(o.lineBreak, rules);
+    for (const auto& [name, rules] : std::vector<std::pair<std::string, msgview::LineBreak>>{
+             {"character", msgview::LineBreak::Character},
+             {"strict", msgview::LineBreak::Strict},
+             {"normal", msgview::LineBreak::Normal}}) {
+        RenderOptions one;
+        ASSERT_EQ(parseArguments({"--line-break=" + name, "m"}, one).outcome, ParseOutcome::Run);
+        EXPECT_EQ(one.lineBreak, rules);
     }
 }
 
@@ -83,8 +86,9 @@ TEST(TypographyFlags, EachReachesTheEngine) {
     };
     const auto none = [](RenderOptions&) {};
     const char* kinsoku = "テストでしょう、ケーキとコーヒー。The quick brown fox jumps";
-    EXPECT_FALSE(picture(kinsoku, none) ==
-                 picture(kinsoku, [](RenderOptions& o) { o.lineBreak = lbStrict; }));
+    EXPECT_FALSE(picture(kinsoku, none) == picture(kinsoku, [](RenderOptions& o) {
+                     o.lineBreak = msgview::LineBreak::Strict;
+                 }));
     EXPECT_FALSE(picture("<R漢字|かんじ>", none) ==
                  picture("<R漢字|かんじ>", [](RenderOptions& o) { o.ruby = true; }));
     EXPECT_FALSE(picture("文字", none) == picture("文字", [](RenderOptions& o) {
