@@ -105,7 +105,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
     while (runStart <= textLength) {
         pendingWidth = 0;
         if (rules)
-            restart.emplace(runStart, list.current(), *canvas->Font, FCharWait, pauses);
+            restart = TLineRestart{runStart, list.current(), *canvas->Font, FCharWait, pauses};
         bool layAgain = false;
         // The width the wrap test measured for the run with its next character: once that
         // character is taken, the run is that very text in that very font, so the character
