@@ -42,8 +42,13 @@ std::string errorText(const std::exception& ex, bool utf8) {
     const std::string empty = ConvertErrorMessage(AnsiString()).str();
     const std::string tail = empty.substr(1);
     if (utf8 && dynamic_cast<const EConvertError*>(&ex) && m.size() >= empty.size() &&
-        m.front() == '\'' && m.compare(m.size() - tail.size(), tail.size(), tail) == 0)
-        return "'" + ValidUtf8(m.substr(1, m.size() - empty.size())) + AnsiToUtf8(AnsiString(tail));
+        m.front() == '\'' && m.compare(m.size() - tail.size(), tail.size(), tail) == 0) {
+        // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' here.
+        std::string text(1, '\'');
+        text.append(ValidUtf8(std::string_view(m).substr(1, m.size() - empty.size())));
+        text.append(AnsiToUtf8(AnsiString(tail)));
+        return text;
+    }
     return AnsiToUtf8(AnsiString(m));
 }
 
