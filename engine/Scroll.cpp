@@ -6,6 +6,8 @@
 
 #include "platform/Gdi.h"
 
+#include <algorithm>
+
 // Where the target carries alpha or the text is antialiased, AND and OR would leave black
 // fringes and opaque holes; there the colour plane holds the text on transparent pixels, with
 // its coverage as alpha, and is drawn over the snapshot by coverage instead. The mask plane is
@@ -52,28 +54,66 @@ void TMessageOut::scroll(TDrawTarget& target) {
     // How far the foot of the incoming line would lie below the bottom of the box.
     const int lineHeight = *lineHeight_;
     const int shift = FLineTop + *prevLineHeight_ + lineHeight - boxHeight;
+    // The line before the incoming one: a key-wait cursor erased there from the snapshot has
+    // taken pixels from the image alone, which the composition puts back.
+    const int previousTop = FTop + FLineTop;
+    const int previousBottom = previousTop + *prevLineHeight_;
     FLineTop = boxHeight - lineHeight;
 
-    // A line taller than the box makes the copies empty; the raster operations clip them to
-    // the planes, so nothing outside the planes is touched.
     HDC color = FColorPlane->Canvas()->Handle();
-    BitBlt(color, FLeft, FTop, boxWidth, boxHeight - shift, color, FLeft, FTop + shift, SRCCOPY);
-    if (blendPlanes_)
-        FillTransparent(color, 0, FBottom - lineHeight, FColorPlane->Width(), lineHeight);
-    else
-        PatBlt(color, 0, FBottom - lineHeight, FColorPlane->Width(), lineHeight, BLACKNESS);
-
     HDC mask = FMaskPlane->Canvas()->Handle();
-    BitBlt(mask, FLeft, FTop, boxWidth, boxHeight - shift, mask, FLeft, FTop + shift, SRCCOPY);
-    PatBlt(mask, 0, FBottom - lineHeight, FMaskPlane->Width(), lineHeight, WHITENESS);
+    const int stripTop = FBottom - lineHeight;
+    const int copyBottom = FTop + boxHeight - shift;
+    // A line taller than the box makes the copies empty; the raster operations clip every
+    // rectangle to the planes, so nothing outside the planes is touched.
+    auto moveRows = [&](int from, int to) {
+        const int copyFrom = std::max(from, FTop);
+        const int copyTo = std::min(to, copyBottom);
+        if (copyTo > copyFrom) {
+            BitBlt(color, FLeft, copyFrom, boxWidth, copyTo - copyFrom, color, FLeft,
+                   copyFrom + shift, SRCCOPY);
+            BitBlt(mask, FLeft, copyFrom, boxWidth, copyTo - copyFrom, mask, FLeft,
+                   copyFrom + shift, SRCCOPY);
+        }
+        const int clearFrom = std::max(from, stripTop);
+        const int clearTo = std::min(to, FBottom);
+        if (clearTo > clearFrom) {
+            if (blendPlanes_)
+                FillTransparent(color, 0, clearFrom, FColorPlane->Width(), clearTo - clearFrom);
+            else
+                PatBlt(color, 0, clearFrom, FColorPlane->Width(), clearTo - clearFrom, BLACKNESS);
+            PatBlt(mask, 0, clearFrom, FMaskPlane->Width(), clearTo - clearFrom, WHITENESS);
+        }
+    };
 
-    RestoreBackground();
     HDC image = target.Canvas()->Handle();
     if (blendPlanes_) {
+        // Text drawn by coverage straight onto the target differs by rounding from the same
+        // text composed from the plane, so the whole image is composed anew, as every scroll
+        // of such a run does.
+        moveRows(std::min(FTop, stripTop), std::max(FBottom, copyBottom));
+        RestoreBackground();
         AlphaBlend(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0);
-    } else {
-        BitBlt(image, 0, 0, FMaskPlane->Width(), FMaskPlane->Height(), mask, 0, 0, SRCAND);
-        BitBlt(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0, SRCPAINT);
+        target.Refresh(target.Whole());
+        return;
     }
-    target.Refresh(target.Whole());
+
+    // Only these rows of the planes change, and outside them the image already is what the
+    // planes compose to. They are moved and composed a band at a time, top to bottom, so that
+    // each band is composed while its rows are still in the cache; the text moves up, so a
+    // band never reads rows that a band above it has written.
+    const int height = FMaskPlane->Height();
+    const int top = std::max(0, std::min({FTop, stripTop, previousTop}));
+    const int bottom = std::min(height, std::max({FBottom, copyBottom, previousBottom}));
+    if (bottom <= top)
+        return;
+    HDC background = FBackground->Canvas()->Handle();
+    constexpr int BandRows = 16;
+    const int band = shift > 0 ? BandRows : bottom - top;
+    for (int from = top; from < bottom; from += band) {
+        const int to = std::min(from + band, bottom);
+        moveRows(from, to);
+        ComposeMasked(image, 0, from, FMaskPlane->Width(), to - from, background, mask, color);
+    }
+    target.Refresh(TRect{0, top, target.Width(), bottom});
 }

@@ -210,3 +210,38 @@ bool FillTransparent(HDC destDc, int x, int y, int w, int h) {
         std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
     return true;
 }
+
+bool ComposeMasked(HDC destDc, int x, int y, int w, int h, HDC backgroundDc, HDC maskDc,
+                   HDC colorDc) {
+    if (!destDc || !backgroundDc || !maskDc || !colorDc)
+        return false;
+    QImage* dest = pixelsOf(destDc);
+    const QImage* images[] = {pixelsOf(backgroundDc), pixelsOf(maskDc), pixelsOf(colorDc)};
+    if (!dest || !images[0] || !images[1] || !images[2] || w <= 0 || h <= 0)
+        return true;
+    Rect d{x, y, w, h};
+    std::int64_t unusedX = 0, unusedY = 0;
+    clipTo(*dest, d, unusedX, unusedY);
+    for (const QImage* image : images)
+        clipTo(*image, d, unusedX, unusedY);
+    if (d.w <= 0 || d.h <= 0)
+        return true;
+    dest->bits();
+    // Whatever the formats, the three operations in turn come to this: SRCCOPY keeps or forces
+    // the alpha byte, and the forced alpha survives the AND because it is forced again after.
+    const std::uint32_t forced = dest->format() == QImage::Format_RGB32 ? Opaque : 0u;
+    auto in = [&](const QImage* image, std::int64_t j) {
+        return reinterpret_cast<const std::uint32_t*>(
+                   image->constScanLine(static_cast<int>(d.y + j))) +
+               d.x;
+    };
+    for (std::int64_t j = 0; j < d.h; ++j) {
+        std::uint32_t* out = row(*dest, d.y + j) + d.x;
+        const std::uint32_t* background = in(images[0], j);
+        const std::uint32_t* mask = in(images[1], j);
+        const std::uint32_t* color = in(images[2], j);
+        for (std::int64_t i = 0; i < d.w; ++i)
+            out[i] = (background[i] & mask[i]) | color[i] | forced;
+    }
+    return true;
+}
