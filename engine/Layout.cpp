@@ -7,6 +7,7 @@
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -65,6 +66,16 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
 
     TCanvas* canvas = this->canvas();
     const int textLength = text.Length();
+    // The run is measured in place, as the bytes of the text from its start on, and only as
+    // far as it has grown since the last measurement: runMeasure follows it from one
+    // character to the next and starts again with every new run.
+    TRunMeasure runMeasure;
+    auto runWidth = [&](int runStartAt, int length) {
+        const std::string_view rest =
+            runStartAt <= textLength ? text.view().substr(static_cast<std::size_t>(runStartAt - 1))
+                                     : std::string_view();
+        return canvas->TextWidth(rest, static_cast<std::size_t>(std::max(length, 0)), runMeasure);
+    };
 
     TMsgNode* lineNode = head;
     TMsgNode* separator = NewNode();
@@ -103,12 +114,11 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
             if (text[p] == '<') {
                 const int close = FindTagEnd(text, ">", p + 1);
                 const AnsiString inside = text.SubString(p + 1, close - p - 1);
-                const AnsiString before = text.SubString(runStart, runLength - 1);
                 if (!perChar)
                     list.append(NODE_TEXT, 0, lineWidth, runStart, runLength - 1);
-                lineWidth += canvas->TextWidth(before);
+                lineWidth += runWidth(runStart, runLength - 1);
                 pendingWidth = 0;
-                lineHeight = std::max(lineHeight, canvas->TextHeight(before));
+                lineHeight = std::max(lineHeight, canvas->CellHeight());
                 runStart = close + 1;
                 runLength = 0;
                 measuredRunWidth = -1;
@@ -131,34 +141,32 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 list.append(NODE_CHARWAIT, FCharWait, 0);
                 list.append(NODE_TEXT, 0, lineWidth + pendingWidth, runStart + runLength - taken,
                             taken);
-                const AnsiString run = text.SubString(runStart, runLength);
-                pendingWidth = measuredRunWidth >= 0 ? measuredRunWidth : canvas->TextWidth(run);
-                lineHeight = std::max(lineHeight, canvas->TextHeight(run));
+                pendingWidth =
+                    measuredRunWidth >= 0 ? measuredRunWidth : runWidth(runStart, runLength);
+                lineHeight = std::max(lineHeight, canvas->CellHeight());
             }
             if (runStart + runLength > textLength)
                 break;
 
             // Wrap test: the run with the next character must stay strictly inside the box.
             const int nextLength = CharLengthAt(text, runStart + runLength, FEncoding);
-            const int widthWithNext =
-                canvas->TextWidth(text.SubString(runStart, runLength + nextLength));
+            const int widthWithNext = runWidth(runStart, runLength + nextLength);
             if (!(widthWithNext < boxWidth - lineWidth))
                 break;
             measuredRunWidth = widthWithNext;
         }
 
         // End of the line.
-        lineHeight = std::max(lineHeight, canvas->TextHeight(text.SubString(runStart, runLength)));
+        lineHeight = std::max(lineHeight, canvas->CellHeight());
         if (!perChar) {
             // A '#' is never drawn. An empty run has no last byte: the byte before it may be a
             // '#' skipped with an unclosed '<', which is no part of the run.
             const bool endsWithHash = runLength > 0 && text[runStart + runLength - 1] == '#';
             const int drawnLength = runLength - (endsWithHash ? 1 : 0);
             list.append(NODE_TEXT, 0, lineWidth, runStart, drawnLength);
-            const AnsiString drawn = text.SubString(runStart, drawnLength);
-            lineWidth += canvas->TextWidth(drawn);
+            lineWidth += runWidth(runStart, drawnLength);
             pendingWidth = 0;
-            lineHeight = std::max(lineHeight, canvas->TextHeight(drawn));
+            lineHeight = std::max(lineHeight, canvas->CellHeight());
             if (lineWaits)
                 list.append(NODE_CHARWAIT, FCharWait, 0);
         }

@@ -36,22 +36,30 @@ int TCanvas::TextWidth(const AnsiString& s) {
     return cache_->faceFor(font_).width(s.view(), Encoding);
 }
 
+int TCanvas::TextWidth(std::string_view text, std::size_t length, TRunMeasure& measure) {
+    return cache_->faceFor(font_).prefixWidth(text, length, measure, Encoding);
+}
+
 TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     FontFace& face = cache_->faceFor(font_);
     const QFontMetrics& m = face.metrics();
-    TRect cell{x, y, x + face.width(s.view(), Encoding), y + m.height()};
+    TRect cell{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     if (s.IsEmpty())
         return cell;
     // The ink box is measured from the baseline origin; a pixel of slack on every side covers
     // the rounding of hinted outlines and of antialiased edges.
     const QRect ink = m.boundingRect(DrawableText(s.view(), Encoding));
-    const int baseline = y + m.ascent();
+    const int baseline = y + face.ascent();
     return cell.United({x + ink.left() - 1, baseline + ink.top() - 1, x + ink.right() + 2,
                         baseline + ink.bottom() + 2});
 }
 
 int TCanvas::TextHeight(const AnsiString&) {
-    return cache_->faceFor(font_).metrics().height();
+    return CellHeight();
+}
+
+int TCanvas::CellHeight() {
+    return cache_->faceFor(font_).height();
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& s) {
@@ -61,7 +69,7 @@ void TCanvas::TextOut(int x, int y, const AnsiString& s) {
     QPainter painter(image_);
     painter.setRenderHint(QPainter::TextAntialiasing, Antialias);
     if (brush_.Style == bsSolid)
-        painter.fillRect(x, y, face.width(s.view(), Encoding), face.metrics().height(),
+        painter.fillRect(x, y, face.width(s.view(), Encoding), face.height(),
                          ToQColor(brush_.Color));
     if (s.IsEmpty())
         return;
@@ -73,5 +81,5 @@ void TCanvas::TextOut(int x, int y, const AnsiString& s) {
     } else {
         painter.setFont(face.font());
     }
-    painter.drawText(x, y + face.metrics().ascent(), DrawableText(s.view(), Encoding));
+    painter.drawText(x, y + face.ascent(), DrawableText(s.view(), Encoding));
 }
