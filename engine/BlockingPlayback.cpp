@@ -26,9 +26,10 @@ void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) 
     UnplayedNodes rest{*this, head};
     while (rest.first->Next) {
         PlayNode(FImage, rest.first, text, true, planes);
-        TMsgNode* next = rest.first->Next;
-        delete rest.first;
-        rest.first = next;
+        TMsgNode* played = rest.first;
+        rest.first = played->Next;
+        played->Next = nullptr;
+        FreeList(played);
         if (Application->Terminated())
             return;
     }
