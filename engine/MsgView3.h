@@ -17,6 +17,7 @@
 #include "platform/Colors.h"
 #include "platform/Image.h"
 #include "platform/TextEncoding.h"
+#include "platform/Ticks.h"
 
 #include <cstdint>
 #include <memory>
@@ -192,7 +193,7 @@ private:
     void eraseCursor(TDrawTarget& target, const TMsgNode* node);
     TRect cursorRect(TCanvas& canvas, const TMsgNode* node);
     void timedWait(std::int32_t ms);
-    void waitUntil(std::uint32_t deadline);
+    void waitUntil(TSteadyTime deadline);
 
     std::unique_ptr<RunResources> run_;
     TDrawTarget* target_ = nullptr;
@@ -202,6 +203,11 @@ private:
     std::int32_t ownPrevLineHeight_ = 0;
     // Text is composed over the target by coverage (alpha targets, antialiased text).
     bool blendPlanes_ = false;
+    // The blocking driver's pace: the deadline the last timed wait was given, from which the
+    // next one follows while playback keeps up. Unset at the start of playback and after
+    // anything that held the message.
+    bool paced_ = false;
+    TSteadyTime lastDeadline_{};
 
     // While BuildList runs, the result of the last tag-end search in its text: a search from
     // a later position up to that end finds the same end, and once a search has found none,
