@@ -60,60 +60,42 @@ void TMessageOut::scroll(TDrawTarget& target) {
     const int previousBottom = previousTop + *prevLineHeight_;
     FLineTop = boxHeight - lineHeight;
 
-    HDC color = FColorPlane->Canvas()->Handle();
-    HDC mask = FMaskPlane->Canvas()->Handle();
-    const int stripTop = FBottom - lineHeight;
-    const int copyBottom = FTop + boxHeight - shift;
+    // The box's content moves up by shift on both planes (rows FTop to copyBottom receive it),
+    // and the strip where the incoming line will be drawn is cleared across the whole planes.
     // A line taller than the box makes the copies empty; the raster operations clip every
     // rectangle to the planes, so nothing outside the planes is touched.
-    auto moveRows = [&](int from, int to) {
-        const int copyFrom = std::max(from, FTop);
-        const int copyTo = std::min(to, copyBottom);
-        if (copyTo > copyFrom) {
-            BitBlt(color, FLeft, copyFrom, boxWidth, copyTo - copyFrom, color, FLeft,
-                   copyFrom + shift, SRCCOPY);
-            BitBlt(mask, FLeft, copyFrom, boxWidth, copyTo - copyFrom, mask, FLeft,
-                   copyFrom + shift, SRCCOPY);
-        }
-        const int clearFrom = std::max(from, stripTop);
-        const int clearTo = std::min(to, FBottom);
-        if (clearTo > clearFrom) {
-            if (blendPlanes_)
-                FillTransparent(color, 0, clearFrom, FColorPlane->Width(), clearTo - clearFrom);
-            else
-                PatBlt(color, 0, clearFrom, FColorPlane->Width(), clearTo - clearFrom, BLACKNESS);
-            PatBlt(mask, 0, clearFrom, FMaskPlane->Width(), clearTo - clearFrom, WHITENESS);
-        }
-    };
+    HDC color = FColorPlane->Canvas()->Handle();
+    HDC mask = FMaskPlane->Canvas()->Handle();
+    const int copyBottom = FTop + boxHeight - shift;
+    const int stripTop = FBottom - lineHeight;
+    BitBlt(color, FLeft, FTop, boxWidth, boxHeight - shift, color, FLeft, FTop + shift, SRCCOPY);
+    if (blendPlanes_)
+        FillTransparent(color, 0, stripTop, FColorPlane->Width(), lineHeight);
+    else
+        PatBlt(color, 0, stripTop, FColorPlane->Width(), lineHeight, BLACKNESS);
+    BitBlt(mask, FLeft, FTop, boxWidth, boxHeight - shift, mask, FLeft, FTop + shift, SRCCOPY);
+    PatBlt(mask, 0, stripTop, FMaskPlane->Width(), lineHeight, WHITENESS);
 
     HDC image = target.Canvas()->Handle();
     if (blendPlanes_) {
         // Text drawn by coverage straight onto the target differs by rounding from the same
         // text composed from the plane, so the whole image is composed anew, as every scroll
         // of such a run does.
-        moveRows(std::min(FTop, stripTop), std::max(FBottom, copyBottom));
         RestoreBackground();
         AlphaBlend(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0);
         target.Refresh(target.Whole());
         return;
     }
 
-    // Only these rows of the planes change, and outside them the image already is what the
-    // planes compose to. They are moved and composed a band at a time, top to bottom, so that
-    // each band is composed while its rows are still in the cache; the text moves up, so a
-    // band never reads rows that a band above it has written.
-    const int height = FMaskPlane->Height();
+    // Only these rows of the planes have changed, and outside them the image already is what
+    // the planes compose to, so the picture is composed there alone, in one pass: background
+    // AND mask OR colour.
     const int top = std::max(0, std::min({FTop, stripTop, previousTop}));
-    const int bottom = std::min(height, std::max({FBottom, copyBottom, previousBottom}));
+    const int bottom =
+        std::min(FMaskPlane->Height(), std::max({FBottom, copyBottom, previousBottom}));
     if (bottom <= top)
         return;
-    HDC background = FBackground->Canvas()->Handle();
-    constexpr int BandRows = 16;
-    const int band = shift > 0 ? BandRows : bottom - top;
-    for (int from = top; from < bottom; from += band) {
-        const int to = std::min(from + band, bottom);
-        moveRows(from, to);
-        ComposeMasked(image, 0, from, FMaskPlane->Width(), to - from, background, mask, color);
-    }
+    ComposeMasked(image, 0, top, FMaskPlane->Width(), bottom - top, FBackground->Canvas()->Handle(),
+                  mask, color);
     target.Refresh(TRect{0, top, target.Width(), bottom});
 }
