@@ -68,13 +68,24 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
     const int textLength = text.Length();
     // The run is measured in place, as the bytes of the text from its start on, and only as
     // far as it has grown since the last measurement: runMeasure follows it from one
-    // character to the next and starts again with every new run.
+    // character to the next and starts again with every new run. The canvas may measure
+    // ahead as far as the next '<' or '#', where the run ends at the latest (and the font with
+    // it), so that a font's first use measures the characters of the run together.
     TRunMeasure runMeasure;
+    const std::string_view whole = text.view();
+    std::size_t runEnd = 0; // the index of the next '<' or '#' at or after the last run's start
     auto runWidth = [&](int runStartAt, int length) {
-        const std::string_view rest =
-            runStartAt <= textLength ? text.view().substr(static_cast<std::size_t>(runStartAt - 1))
-                                     : std::string_view();
-        return canvas->TextWidth(rest, static_cast<std::size_t>(std::max(length, 0)), runMeasure);
+        const auto from = static_cast<std::size_t>(runStartAt - 1);
+        if (from >= whole.size())
+            return canvas->TextWidth(std::string_view(), 0, runMeasure);
+        if (runEnd < from || runEnd == 0) {
+            runEnd = whole.find_first_of("<#", from);
+            if (runEnd == std::string_view::npos)
+                runEnd = whole.size();
+        }
+        const auto wanted = static_cast<std::size_t>(std::max(length, 0));
+        const std::string_view run = whole.substr(from, std::max(runEnd + 1 - from, wanted));
+        return canvas->TextWidth(run, wanted, runMeasure);
     };
 
     TMsgNode* lineNode = head;
