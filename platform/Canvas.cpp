@@ -42,13 +42,12 @@ int TCanvas::TextWidth(std::string_view text, std::size_t length, TRunMeasure& m
 
 TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     FontFace& face = cache_->faceFor(font_);
-    const QFontMetrics& m = face.metrics();
     TRect cell{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     if (s.IsEmpty())
         return cell;
     // The ink box is measured from the baseline origin; a pixel of slack on every side covers
     // the rounding of hinted outlines and of antialiased edges.
-    const QRect ink = m.boundingRect(DrawableText(s.view(), Encoding));
+    const QRect ink = face.inkBox(s.view(), Encoding);
     const int baseline = y + face.ascent();
     return cell.United({x + ink.left() - 1, baseline + ink.top() - 1, x + ink.right() + 2,
                         baseline + ink.bottom() + 2});

@@ -14,7 +14,6 @@
 namespace {
 
 bool measureCache = true;
-bool batchMeasure = true;
 int generation = 0;
 
 // How far past a character not seen before measureAhead looks for more of them: about a line
@@ -121,9 +120,9 @@ std::int32_t& FontFace::slot(std::uint32_t key) {
 }
 
 void FontFace::measureAhead(std::string_view text, std::size_t from, TTextEncoding encoding) {
-    if (batchMeasure && !raw_)
+    if (!raw_)
         raw_ = std::make_unique<QRawFont>(QRawFont::fromFont(font_));
-    const bool batch = batchMeasure && raw_->isValid();
+    const bool batch = raw_->isValid();
 
     QString batched;
     std::vector<std::int32_t*> batchedSlots;
@@ -208,6 +207,37 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
     return run.settledWidth + last;
 }
 
+QRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
+    QRect box;
+    int x = 0;
+    bool fromContext = false;
+    forEachCharacter(s, 0, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
+        const std::size_t pageIndex = key >> 8;
+        if (pageIndex >= inks_.size())
+            inks_.resize(pageIndex + 1);
+        auto& page = inks_[pageIndex];
+        if (!page)
+            page = std::make_unique<std::array<Ink, 256>>();
+        Ink& ink = (*page)[key & 0xFF];
+        const std::string_view character = s.substr(i, n);
+        if (ink.state == Ink::Unknown) {
+            const QString c = DrawableText(character, encoding);
+            const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
+            ink.state = alone ? Ink::Known : Ink::FromContext;
+            if (alone)
+                ink.box = metrics_.boundingRect(c);
+        }
+        if (ink.state == Ink::FromContext) {
+            fromContext = true;
+            return false;
+        }
+        box = box.united(ink.box.translated(x, 0));
+        x += width(character, encoding);
+        return true;
+    });
+    return fromContext ? metrics_.boundingRect(DrawableText(s, encoding)) : box;
+}
+
 FontFace& FaceFor(const TFont& f) {
     using Key = std::tuple<std::string, int, std::uint8_t>;
     struct Entry {
@@ -253,8 +283,4 @@ QString DrawableText(std::string_view s, TTextEncoding encoding) {
 
 void SetTextMeasureCache(bool enabled) {
     measureCache = enabled;
-}
-
-void SetBatchMeasure(bool enabled) {
-    batchMeasure = enabled;
 }

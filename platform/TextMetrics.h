@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QRawFont>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -39,6 +40,11 @@ public:
     // be measured ahead of need.
     int prefixWidth(std::string_view text, std::size_t length, TRunMeasure& run,
                     TTextEncoding encoding);
+    // The box of the ink that drawing s puts down, from the origin of its baseline: the
+    // characters' own ink boxes, each kept per character, at the places their advances give
+    // them. Where a character may take its shape from its neighbours, the whole text's box from
+    // the font engine.
+    QRect inkBox(std::string_view s, TTextEncoding encoding);
 
 private:
     // The cached advance of key, or -1 when it has not been measured yet.
@@ -55,6 +61,12 @@ private:
     // By key (a Shift-JIS code below 0x10000, a Unicode code point plus 0x10000 above), in pages
     // of 256 made on first use; -1 until measured.
     std::vector<std::unique_ptr<std::array<std::int32_t, 256>>> advances_;
+    // Ink boxes by the same keys; a character whose box depends on its neighbours has none.
+    struct Ink {
+        QRect box;
+        enum : std::uint8_t { Unknown, Known, FromContext } state = Unknown;
+    };
+    std::vector<std::unique_ptr<std::array<Ink, 256>>> inks_;
 };
 
 // The face for f, from a small process-wide cache. A face stays valid until the cache is
@@ -68,6 +80,3 @@ QString DrawableText(std::string_view s, TTextEncoding encoding = teShiftJis);
 // For tests and benchmarks: false measures every text whole with the font engine instead of
 // summing cached advances. The two must agree.
 void SetTextMeasureCache(bool enabled);
-// For tests: false measures every character alone, as if no batch of them could be measured in
-// one call. The advances must be the same either way.
-void SetBatchMeasure(bool enabled);
