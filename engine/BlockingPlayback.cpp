@@ -1,12 +1,6 @@
 // The blocking driver of playback: Execute plays the whole list here, and every wait a node asks
-// for is carried out on the spot by dispatching events until it is over.
-//
-// Timed waits keep a pace: while playback keeps up, each wait ends one wait's length after the
-// deadline of the wait before it, so the time spent drawing between two waits, and the moment
-// the system takes to wake the thread, do not add up over a message. Once playback has fallen
-// behind that pace (the program was not scheduled, a handler held the message), or after a key
-// wait or a hurried wait, the pace starts again from the moment the next wait begins; nothing
-// is ever hurried to make up for lost time.
+// for is carried out on the spot by dispatching events until it is over. Timed waits keep a pace
+// (WaitPace.h), which a key wait and a held button start again.
 #include "engine/MsgView3.h"
 
 #include "platform/Application.h"
@@ -24,21 +18,12 @@ struct UnplayedNodes {
     ~UnplayedNodes() { engine.FreeList(first); }
 };
 
-// The deadline one length after the previous one while that still lies ahead, and one length
-// from now otherwise.
-TSteadyTime nextDeadline(bool paced, TSteadyTime previous, std::chrono::milliseconds length) {
-    const TSteadyTime now = SteadyNow();
-    if (paced && previous + length >= now)
-        return previous + length;
-    return now + length;
-}
-
 } // namespace
 
 void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) {
     FCharWait = FDefaultWait;
     FLineTop = 0;
-    paced_ = false;
+    pace_.Restart();
 
     UnplayedNodes rest{*this, head};
     while (rest.first->Next) {
@@ -63,17 +48,14 @@ void TMessageOut::performBlocking(TDrawTarget& target, const TPlayRequest& reque
 
 void TMessageOut::keyWait(TDrawTarget& target, const TMsgNode* node) {
     // Each blink phase lasts FBlinkTime; a click is noticed at the end of the phase it comes in.
-    const std::chrono::milliseconds blink(FBlinkTime);
+    // The blink keeps a pace of its own.
     bool cursorShown = false;
-    bool blinking = false;
-    TSteadyTime phaseEnd{};
+    TWaitPace blink;
     do {
         if (FShowKeyWaitChar) {
             cursorShown = !cursorShown;
             showCursor(target, node, cursorShown);
-            phaseEnd = nextDeadline(blinking, phaseEnd, blink);
-            blinking = true;
-            waitUntil(phaseEnd);
+            waitUntil(blink.Next(SteadyNow(), std::chrono::milliseconds(FBlinkTime)));
         }
         Application->ProcessMessages();
         // Without a cursor there is nothing to time: sleep until the next event.
@@ -83,7 +65,7 @@ void TMessageOut::keyWait(TDrawTarget& target, const TMsgNode* node) {
 
     showCursor(target, node, false);
     // The message was held for as long as the player took to answer.
-    paced_ = false;
+    pace_.Restart();
 }
 
 void TMessageOut::timedWait(std::int32_t ms) {
@@ -91,14 +73,12 @@ void TMessageOut::timedWait(std::int32_t ms) {
     // FWaitEnabled is read once: a press during the wait does not shorten it. A held button
     // hurries the text past its waits; the pace starts again once it is let go.
     if (!FWaitEnabled) {
-        paced_ = false;
+        pace_.Restart();
         return;
     }
     if (ms <= 0)
         return;
-    lastDeadline_ = nextDeadline(paced_, lastDeadline_, std::chrono::milliseconds(ms));
-    paced_ = true;
-    waitUntil(lastDeadline_);
+    waitUntil(pace_.Next(SteadyNow(), std::chrono::milliseconds(ms)));
 }
 
 void TMessageOut::waitUntil(TSteadyTime deadline) {

@@ -11,6 +11,7 @@
 //   planes    the two off-screen bitmaps of the scroll effects: text in colour on black, and
 //             text in black on white
 #include "engine/DrawTarget.h"
+#include "engine/WaitPace.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
 #include "platform/Classes.h"
@@ -203,11 +204,8 @@ private:
     std::int32_t ownPrevLineHeight_ = 0;
     // Text is composed over the target by coverage (alpha targets, antialiased text).
     bool blendPlanes_ = false;
-    // The blocking driver's pace: the deadline the last timed wait was given, from which the
-    // next one follows while playback keeps up. Unset at the start of playback and after
-    // anything that held the message.
-    bool paced_ = false;
-    TSteadyTime lastDeadline_{};
+    // The blocking driver's pace of timed waits, started again with every run.
+    TWaitPace pace_;
 
     // While BuildList runs, the result of the last tag-end search in its text: a search from
     // a later position up to that end finds the same end, and once a search has found none,

@@ -4,7 +4,9 @@
 #include "platform/Gdi.h"
 
 #include <QTest>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -105,6 +107,17 @@ TEST_F(PlaybackTest, PressDuringAWaitDoesNotShortenItButHurriesTheNext) {
     EXPECT_GE(ms, 500);
     EXPECT_LT(ms, 5000);
     engine.FWaitEnabled = true;
+}
+
+// Something that holds the message in the middle of a wait (a modal dialog, here a handler
+// that takes 300 ms) is not made up for: every wait after it still lasts its whole length.
+TEST_F(PlaybackTest, TimeLostToAHoldIsNotMadeUpByShorterWaits) {
+    engine.FDefaultWait = 50;
+    QTimer::singleShot(10, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    const long long ms = elapsedMs([&] { play("ABCDE", EFF_CHAR_KEYWAIT); });
+    // The first wait ends once the hold is over; the four after it wait in full.
+    EXPECT_GE(ms, 300 + 4 * 50);
+    EXPECT_LT(ms, 10000);
 }
 
 TEST_F(PlaybackTest, KeyWaitEndsOnAMousePress) {
