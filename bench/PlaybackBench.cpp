@@ -15,7 +15,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,6 +32,23 @@ void showImage(TImage& image) {
     QApplication::processEvents();
 }
 
+// A timer that fires at every dispatch of events: in the hurried run it answers the key wait at
+// the end of each page at once, and the floor that dispatches runs it too, so that both handle
+// the same events.
+struct EveryDispatch {
+    explicit EveryDispatch(TMessageOut* engine) {
+        QObject::connect(&timer, &QTimer::timeout, [engine] {
+            if (engine && engine->FKeyWaiting) {
+                engine->FKeyWaiting = false;
+                // As the host's handler does, the press that answers does not hurry.
+                engine->FWaitEnabled = false;
+            }
+        });
+        timer.start(0);
+    }
+    QTimer timer;
+};
+
 void enginePlayback(benchmark::State& state, bool hurried) {
     const GeneratedMessage& m = message();
     TImage image;
@@ -40,6 +59,9 @@ void enginePlayback(benchmark::State& state, bool hurried) {
     // The held button: FWaitEnabled is false while it is down.
     engine.FUseWait = hurried;
     engine.FWaitEnabled = !hurried;
+    std::unique_ptr<EveryDispatch> dispatch;
+    if (hurried)
+        dispatch = std::make_unique<EveryDispatch>(&engine);
     TCanvas* canvas = image.Canvas();
     for (auto _ : state) {
         PatBlt(canvas->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
@@ -90,6 +112,9 @@ void drawAndRepaintFloor(benchmark::State& state, Shown shown) {
         y += metrics.height();
     }
 
+    std::unique_ptr<EveryDispatch> dispatch;
+    if (shown == Shown::CharacterRectAndDispatch)
+        dispatch = std::make_unique<EveryDispatch>(nullptr);
     for (auto _ : state) {
         pixels.fill(Qt::white);
         for (const Glyph& g : glyphs) {
