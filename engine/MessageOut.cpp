@@ -85,6 +85,8 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
         head = NewNode();
         FCharWait = FDefaultWait;
         FLineTop = 0;
+        // A new run's waits keep a pace of their own.
+        pace_.Restart();
 
         std::int32_t height = 0;
         BuildList(head, text, effect, height);
