@@ -127,6 +127,11 @@ void prepareImage(TImage& image, int width, int height) {
     canvas->Brush->Style = bsClear;
 }
 
+void showImage(TImage& image) {
+    image.show();
+    QApplication::processEvents();
+}
+
 void prepareEngine(TMessageOut& engine, TImage& image) {
     engine.FImage = &image;
     engine.FLeft = 0;

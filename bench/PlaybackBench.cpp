@@ -27,11 +27,6 @@ const GeneratedMessage& message() {
     return m;
 }
 
-void showImage(TImage& image) {
-    image.show();
-    QApplication::processEvents();
-}
-
 // A timer that fires at every dispatch of events: in the hurried run it answers the key wait at
 // the end of each page at once, and the floor that dispatches runs it too, so that both handle
 // the same events.

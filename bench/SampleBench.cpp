@@ -1,9 +1,11 @@
 // The test program's sample message played whole at the default speed, as the test program
-// plays it (EFF_CHAR_KEYWAIT over back.bmp, the blinking key-wait cursor, every key wait
-// answered within a millisecond), against the sum of the waits it asks for. The goal on a quiet
-// machine: the wall time at most 1.005 times the nominal. Also reported: the time the playing
-// thread was ready to run but not running (the kernel's run delay), so that a run on a busy
-// machine can be held against the nominal time plus what it was not given.
+// plays it (EFF_CHAR_KEYWAIT over back.bmp, the blinking key-wait cursor), against the sum of
+// the waits it asks for. A 16 ms timer, as a game's frame timer would, keeps waking the event
+// loop and answers each key wait as soon as it sees it; a key wait with the cursor shown notices
+// the answer at the end of its first blink phase, so each counts as one phase (FBlinkTime). The
+// goal on a quiet machine: the wall time at most 1.005 times the nominal. Also reported: the
+// time the playing thread was ready to run but not running (the kernel's run delay), to set a
+// run on a busy machine against the nominal time plus the time it was not given the processor.
 #include "app/MessageLines.h"
 #include "app/SampleMessage.h"
 #include "bench/BenchSupport.h"
@@ -36,7 +38,8 @@ double runDelaySeconds() {
     return static_cast<double>(waiting) / 1e9;
 }
 
-// Milliseconds of timed waits in the list that a run of text in effect builds.
+// Milliseconds of waits in the list that a run of text in effect builds: every timed wait, and
+// one blink phase for every key wait.
 double nominalMs(const AnsiString& text, std::int32_t effect) {
     TImage image;
     prepareImage(image);
@@ -51,6 +54,8 @@ double nominalMs(const AnsiString& text, std::int32_t effect) {
             ms += n->Value;
         else if (n->Kind == NODE_WAIT)
             ms += n->Value * 100.0;
+        else if (n->Kind == NODE_KEYWAIT)
+            ms += engine.FBlinkTime;
     }
     engine.FreeList(head);
     return ms;
@@ -65,22 +70,21 @@ void playSample(benchmark::State& state) {
     image.Canvas()->Font->Size = 11;
     image.Canvas()->Font->Color = clBlack;
     image.Canvas()->Brush->Style = bsClear;
-    image.show();
-    QApplication::processEvents();
+    showImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
     engine.FShowKeyWaitChar = true;
 
-    // The player's press, as soon as a key wait is seen.
-    QTimer answer;
-    answer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&answer, &QTimer::timeout, [&engine] {
+    // The frame timer, which presses as soon as it sees a key wait.
+    QTimer frames;
+    frames.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&frames, &QTimer::timeout, [&engine] {
         if (engine.FKeyWaiting) {
             engine.FKeyWaiting = false;
             engine.FWaitEnabled = true;
         }
     });
-    answer.start(1);
+    frames.start(16);
 
     double wall = 0, delay = 0;
     for (auto _ : state) {

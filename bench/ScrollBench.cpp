@@ -31,10 +31,8 @@ void preparePlane(TBitmap& plane, const TFont& font, std::uint32_t fill, bool ma
 void engineScroll(benchmark::State& state, bool shown) {
     TImage image;
     prepareImage(image, ImageWidth, ImageHeight);
-    if (shown) {
-        image.show();
-        QApplication::processEvents();
-    }
+    if (shown)
+        showImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
     TCanvas* canvas = image.Canvas();
@@ -82,10 +80,8 @@ void engineScroll(benchmark::State& state, bool shown) {
 void copiesFloor(benchmark::State& state, bool shown) {
     TImage image;
     prepareImage(image, ImageWidth, ImageHeight);
-    if (shown) {
-        image.show();
-        QApplication::processEvents();
-    }
+    if (shown)
+        showImage(image);
     TBitmap background, colorPlane, maskPlane;
     for (TBitmap* b : {&background, &colorPlane, &maskPlane})
         b->SetSize(ImageWidth, ImageHeight);

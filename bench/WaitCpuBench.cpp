@@ -32,8 +32,7 @@ double processCpuSeconds() {
 void measureWait(benchmark::State& state, const char* message, bool answerAfterTwoSeconds) {
     TImage image;
     prepareImage(image);
-    image.show();
-    QApplication::processEvents();
+    showImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
     engine.FUseWait = true;
@@ -93,30 +92,58 @@ struct FrameTimer {
     long frames = 0;
 };
 
-// A whole run of "<W1>" (100 ms) against the same run of "<W0>", which has the same nodes and
-// does not wait: the difference less 100 ms is how late the wait ended (below 0: early). The
-// runs start at a random phase of the millisecond.
+// Shows on the image control and notes when each drawn run has been shown.
+class StampingTarget final : public TDrawTarget {
+public:
+    explicit StampingTarget(TImage& image) : image_(image) {}
+    TCanvas* Canvas() override { return image_.Canvas(); }
+    int Width() override { return image_.Width(); }
+    int Height() override { return image_.Height(); }
+    std::vector<std::chrono::steady_clock::time_point> shown;
+
+protected:
+    void show(const TRect& r) override {
+        image_.repaint(QRect(r.Left, r.Top, r.Width(), r.Height()));
+        shown.push_back(std::chrono::steady_clock::now());
+    }
+
+private:
+    TImage& image_;
+};
+
+// The engine's own wait: "A<W1>B" played by the blocking driver, node by node, with the time
+// from A shown to B shown less the 100 ms of the wait: how late the wait ended (below 0:
+// early; what lies between the two besides the wait, one dispatch of events and drawing B,
+// only makes it look later). The runs start at a random phase of the millisecond.
 void executeLateness(benchmark::State& state) {
     TImage image;
     prepareImage(image);
-    image.show();
-    QApplication::processEvents();
+    showImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
     FrameTimer frames;
     std::mt19937 random(5);
     std::vector<double> late;
-    auto timeRun = [&](const char* text) {
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
-        const auto start = std::chrono::steady_clock::now();
-        engine.Execute(text, EFF_NONE);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    };
+    const AnsiString text = "A<W1>B";
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
-            const double without = timeRun("<W0>");
-            late.push_back(timeRun("<W1>") - 100.0 - without);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
+            StampingTarget target(image);
+            TMsgNode* head = engine.BeginRun(target, text, EFF_NONE);
+            engine.FCharWait = engine.FDefaultWait;
+            engine.FLineTop = 0;
+            for (TMsgNode* node = head; node->Next; node = node->Next)
+                engine.PlayNode(&image, node, text, true, false);
+            engine.FreeList(head);
+            engine.EndRun();
+            if (target.shown.size() != 2) {
+                state.SkipWithError("the run did not show A and B");
+                return;
+            }
+            late.push_back(
+                std::chrono::duration<double, std::milli>(target.shown[1] - target.shown[0])
+                    .count() -
+                100.0);
         }
     }
     reportLateness(state, late);
@@ -142,7 +169,7 @@ void waitUntilLateness(benchmark::State& state) {
 }
 
 void registerAll() {
-    benchmark::RegisterBenchmark("wait/lateness/execute_W1", executeLateness)
+    benchmark::RegisterBenchmark("wait/lateness/engine_W1", executeLateness)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("wait/lateness/wait_until", waitUntilLateness)
