@@ -92,30 +92,11 @@ struct FrameTimer {
     long frames = 0;
 };
 
-// Shows on the image control and notes when each drawn run has been shown.
-class StampingTarget final : public TDrawTarget {
-public:
-    explicit StampingTarget(TImage& image) : image_(image) {}
-    TCanvas* Canvas() override { return image_.Canvas(); }
-    int Width() override { return image_.Width(); }
-    int Height() override { return image_.Height(); }
-    std::vector<std::chrono::steady_clock::time_point> shown;
-
-protected:
-    void show(const TRect& r) override {
-        image_.repaint(QRect(r.Left, r.Top, r.Width(), r.Height()));
-        shown.push_back(std::chrono::steady_clock::now());
-    }
-
-private:
-    TImage& image_;
-};
-
-// The engine's own wait: "A<W1>B" played by the blocking driver, node by node, with the time
-// from A shown to B shown less the 100 ms of the wait: how late the wait ended (below 0:
-// early; what lies between the two besides the wait, one dispatch of events and drawing B,
-// only makes it look later). The runs start at a random phase of the millisecond.
-void executeLateness(benchmark::State& state) {
+// The engine's own wait: the "<W1>" (100 ms) of "A<W1>B" played by the blocking driver node by
+// node, timed from the call that plays it to its return, less its 100 ms: how late it ended
+// (below 0: early; the one dispatch of events before it only makes it look later). The runs
+// start at a random phase of the millisecond.
+void engineLateness(benchmark::State& state) {
     TImage image;
     prepareImage(image);
     showImage(image);
@@ -128,22 +109,19 @@ void executeLateness(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
-            StampingTarget target(image);
+            TImageTarget target(image);
             TMsgNode* head = engine.BeginRun(target, text, EFF_NONE);
-            engine.FCharWait = engine.FDefaultWait;
-            engine.FLineTop = 0;
-            for (TMsgNode* node = head; node->Next; node = node->Next)
+            for (TMsgNode* node = head; node->Next; node = node->Next) {
+                const auto start = std::chrono::steady_clock::now();
                 engine.PlayNode(&image, node, text, true, false);
+                if (node->Kind == NODE_WAIT)
+                    late.push_back(std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count() -
+                                   100.0);
+            }
             engine.FreeList(head);
             engine.EndRun();
-            if (target.shown.size() != 2) {
-                state.SkipWithError("the run did not show A and B");
-                return;
-            }
-            late.push_back(
-                std::chrono::duration<double, std::milli>(target.shown[1] - target.shown[0])
-                    .count() -
-                100.0);
         }
     }
     reportLateness(state, late);
@@ -169,7 +147,7 @@ void waitUntilLateness(benchmark::State& state) {
 }
 
 void registerAll() {
-    benchmark::RegisterBenchmark("wait/lateness/engine_W1", executeLateness)
+    benchmark::RegisterBenchmark("wait/lateness/engine_W1", engineLateness)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("wait/lateness/wait_until", waitUntilLateness)

@@ -8,7 +8,6 @@
 #include <set>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -121,25 +120,6 @@ TEST_F(PlaybackTest, TimeLostToAHoldIsNotMadeUpByShorterWaits) {
     EXPECT_LT(ms, 10000);
 }
 
-// Shows on the image control and notes when each drawn run was shown.
-class StampingTarget final : public TDrawTarget {
-public:
-    explicit StampingTarget(TImage& image) : image_(image) {}
-    TCanvas* Canvas() override { return image_.Canvas(); }
-    int Width() override { return image_.Width(); }
-    int Height() override { return image_.Height(); }
-    std::vector<std::chrono::steady_clock::time_point> shown;
-
-protected:
-    void show(const TRect& r) override {
-        image_.Refresh(r);
-        shown.push_back(std::chrono::steady_clock::now());
-    }
-
-private:
-    TImage& image_;
-};
-
 // Each run keeps a pace of its own: a run that starts right after another, played node by node
 // by the blocking waits, waits in full from its own start, not one length after the wait of the
 // run before.
@@ -147,15 +127,21 @@ TEST_F(PlaybackTest, EveryRunWaitsInFullFromItsOwnStart) {
     const AnsiString text = "A<W1>B";
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
-        StampingTarget target(image);
+        TImageTarget target(image);
         TMsgNode* head = engine.BeginRun(target, text, EFF_NONE);
         ASSERT_NE(head, nullptr);
-        for (TMsgNode* node = head; node->Next; node = node->Next)
+        int waits = 0;
+        for (TMsgNode* node = head; node->Next; node = node->Next) {
+            const auto start = std::chrono::steady_clock::now();
             engine.PlayNode(&image, node, text, true, false);
+            if (node->Kind == NODE_WAIT) {
+                ++waits;
+                EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+            }
+        }
         engine.FreeList(head);
         engine.EndRun();
-        ASSERT_EQ(target.shown.size(), 2u);
-        EXPECT_GE(target.shown[1] - target.shown[0], std::chrono::milliseconds(100));
+        EXPECT_EQ(waits, 1);
     }
 }
 
