@@ -48,24 +48,24 @@ void TApplication::WaitUntil(TSteadyTime deadline) {
     for (;;) {
         if (terminated_)
             return;
-        TSteadyTime now = SteadyNow();
-        if (now >= deadline)
+        if (SteadyNow() >= deadline)
             return;
-        if (QCoreApplication::instance() && deadline - now > Slack) {
+        if (QCoreApplication::instance() && deadline - SteadyNow() > Slack) {
             ProcessMessages();
             if (terminated_)
                 return;
-            now = SteadyNow();
-            const auto loop = std::chrono::duration_cast<milliseconds>(deadline - now - Slack);
-            if (loop.count() > 0)
+            const auto loop =
+                std::chrono::duration_cast<milliseconds>(deadline - SteadyNow() - Slack);
+            if (loop.count() > 0) {
                 WaitMessage(static_cast<int>(std::min<milliseconds::rep>(loop.count(), INT32_MAX)));
-            continue;
+                continue;
+            }
         }
-        const auto left =
+        const auto sinceEpoch =
             std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
         timespec at{};
-        at.tv_sec = static_cast<time_t>(left.count() / 1000000000);
-        at.tv_nsec = static_cast<long>(left.count() % 1000000000);
+        at.tv_sec = static_cast<time_t>(sinceEpoch.count() / 1000000000);
+        at.tv_nsec = static_cast<long>(sinceEpoch.count() % 1000000000);
         // The steady clock is CLOCK_MONOTONIC; an interrupted sleep goes round again.
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     }

@@ -21,7 +21,7 @@ public:
     // Handles events until the steady clock reaches deadline, sleeping in between rather than
     // spinning. Never returns before the deadline, and returns as soon after it as the system
     // wakes the thread: the event loop's own timers keep whole milliseconds, so the last
-    // stretch (under two milliseconds) is slept on the clock itself, with events left for the
+    // stretch (under three milliseconds) is slept on the clock itself, with events left for the
     // next dispatch. Returns at once when the application has been told to terminate, even
     // before the deadline.
     void WaitUntil(TSteadyTime deadline);
