@@ -5,6 +5,7 @@
 #include "platform/Image.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,11 @@
 
 namespace {
 
-// The console table, followed by the comparisons once every benchmark has run.
+// The console table, followed by the comparisons once every benchmark has run. With
+// --benchmark_repetitions each subject and floor ran several times: the ratio printed is that of
+// their medians, beside the lowest and highest ratio of the runs paired in the order they ran
+// (with --benchmark_enable_random_interleaving, as scripts/bench.sh runs them, a pair ran close
+// together in time).
 class ComparingReporter : public benchmark::ConsoleReporter {
 public:
     ComparingReporter(std::vector<Comparison> comparisons, bool color)
@@ -25,8 +30,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds_[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                seconds_[run.benchmark_name()].push_back(run.real_accumulated_time /
+                                                         static_cast<double>(run.iterations));
     }
 
     void Finalize() override {
@@ -34,18 +39,30 @@ public:
         if (comparisons_.empty())
             return;
         std::ostream& out = GetOutputStream();
-        out << "\nAgainst the floor (time per iteration, subject / floor; below 1 is faster):\n";
+        out << "\nAgainst the floor (time per iteration, subject / floor; below 1 is faster;"
+               " median of the runs, and the lowest and highest ratio of runs paired in order):\n";
         for (const Comparison& c : comparisons_) {
-            for (const auto& [name, seconds] : seconds_) {
+            for (const auto& [name, times] : seconds_) {
                 if (!matches(name, c.subject))
                     continue;
                 std::string floorName = c.floor + name.substr(c.subject.size());
-                const double floor = find(floorName, c.floor);
-                if (floor <= 0)
+                const std::vector<double>* floor = find(floorName, c.floor);
+                if (!floor || floor->empty())
                     continue;
+                const double floorMedian = median(*floor);
+                if (floorMedian <= 0)
+                    continue;
+                double low = 0, high = 0;
+                const std::size_t pairs = std::min(times.size(), floor->size());
+                for (std::size_t i = 0; i < pairs; ++i) {
+                    const double r = times[i] / (*floor)[i];
+                    low = i == 0 ? r : std::min(low, r);
+                    high = i == 0 ? r : std::max(high, r);
+                }
                 char line[512];
-                std::snprintf(line, sizeof line, "  %-44s / %-44s = %8.3f\n", name.c_str(),
-                              floorName.c_str(), seconds / floor);
+                std::snprintf(line, sizeof line,
+                              "  %-44s / %-40s = %7.3f  (%.3f to %.3f, %zu runs)\n", name.c_str(),
+                              floorName.c_str(), median(times) / floorMedian, low, high, pairs);
                 out << line;
             }
         }
@@ -57,20 +74,26 @@ private:
                                   name[prefix.size()] == '/');
     }
 
+    static double median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+
     // The floor with the same arguments as the subject, or failing that the floor alone;
-    // name becomes the one found. 0 when neither ran.
-    double find(std::string& name, const std::string& plain) const {
+    // name becomes the one found. Null when neither ran.
+    const std::vector<double>* find(std::string& name, const std::string& plain) const {
         if (auto it = seconds_.find(name); it != seconds_.end())
-            return it->second;
+            return &it->second;
         if (auto it = seconds_.find(plain); it != seconds_.end()) {
             name = plain;
-            return it->second;
+            return &it->second;
         }
-        return 0;
+        return nullptr;
     }
 
     std::vector<Comparison> comparisons_;
-    std::map<std::string, double> seconds_;
+    std::map<std::string, std::vector<double>> seconds_;
 };
 
 } // namespace
@@ -102,6 +125,11 @@ void prepareImage(TImage& image, int width, int height) {
     canvas->Font->Size = 11;
     canvas->Font->Color = clBlack;
     canvas->Brush->Style = bsClear;
+}
+
+void showImage(TImage& image) {
+    image.show();
+    QApplication::processEvents();
 }
 
 void prepareEngine(TMessageOut& engine, TImage& image) {

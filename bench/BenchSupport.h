@@ -26,5 +26,8 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& registerBe
 // The test program's image: 409 x 217, white, canvas font size 11 in black, clear brush.
 void prepareImage(TImage& image, int width = 409, int height = 217);
 
+// Shows image and lets it be painted once.
+void showImage(TImage& image);
+
 // An engine that draws on image with the text box covering all of it, as the run command sets it.
 void prepareEngine(TMessageOut& engine, TImage& image);

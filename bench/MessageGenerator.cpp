@@ -1,7 +1,11 @@
 #include "bench/MessageGenerator.h"
 
+#include "platform/Font.h"
+#include "platform/FontResolver.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
+
+#include <QTextCharFormat>
 
 #include <array>
 #include <cstdint>
@@ -52,6 +56,22 @@ constexpr std::array ascii = {
 constexpr std::array styleTags = {"<B>",       "<I>",          "<N>",    "<clBlue>", "<clRed>",
                                   "<clBlack>", "<0x00008000>", "<FAST>", "<NORMAL>", "<SLOW>"};
 
+// What the size and style tags have made of the start font, as a format for QTextLayout.
+struct FontState {
+    int sizeUp = 0;
+    TFontStyles style;
+
+    QTextCharFormat format() const {
+        TFont font;
+        font.Size = 11 + sizeUp;
+        font.Style = style;
+        QTextCharFormat f;
+        f.setFont(ToQFont(font), QTextCharFormat::FontPropertiesAll);
+        return f;
+    }
+    friend bool operator==(const FontState&, const FontState&) = default;
+};
+
 struct Piece {
     AnsiString bytes;
     QString unicode;
@@ -80,6 +100,23 @@ GeneratedMessage generateMessage(const GeneratorOptions& options) {
     std::string text;
     text.reserve(options.minBytes + 256);
     QString paragraph;
+    QList<QTextLayout::FormatRange> formats;
+    FontState font;
+    FontState formatFont; // the font of the last range in formats
+    auto addFormatted = [&](const QString& s) {
+        if (formats.isEmpty() || !(formatFont == font)) {
+            formats.append({static_cast<int>(paragraph.size()), 0, font.format()});
+            formatFont = font;
+        }
+        formats.last().length += static_cast<int>(s.size());
+        paragraph += s;
+    };
+    auto endParagraph = [&] {
+        m.paragraphs.push_back(paragraph);
+        m.formats.push_back(formats);
+        paragraph.clear();
+        formats.clear();
+    };
     Lcg random(options.seed);
     int sizeBalance = 0;
     int sentencesInLine = 0;
@@ -98,11 +135,18 @@ GeneratedMessage generateMessage(const GeneratorOptions& options) {
             if (!fits(p.characters))
                 break;
             text += p.bytes.str();
-            paragraph += p.unicode;
+            addFormatted(p.unicode);
             m.characters += p.characters;
             ++sentencesInLine;
         } else if (pick < 75) {
-            text += styleTags[random.next(styleTags.size())];
+            const std::string tag = styleTags[random.next(styleTags.size())];
+            text += tag;
+            if (tag == "<B>")
+                font.style = TFontStyles(fsBold);
+            else if (tag == "<I>")
+                font.style = TFontStyles(fsItalic);
+            else if (tag == "<N>")
+                font.style = TFontStyles();
         } else if (pick < 85) {
             // Grow at most 6 points above the start and shrink back; never below it.
             if (sizeBalance < 6 && random.next(2) == 0) {
@@ -112,11 +156,11 @@ GeneratedMessage generateMessage(const GeneratorOptions& options) {
                 text += "<-2>";
                 sizeBalance -= 2;
             }
+            font.sizeUp = sizeBalance;
         } else if (pick < 95) {
             if (sentencesInLine > 0) {
                 text += '#';
-                m.paragraphs.push_back(paragraph);
-                paragraph.clear();
+                endParagraph();
                 sentencesInLine = 0;
             }
         } else if (options.keyTags) {
@@ -127,7 +171,7 @@ GeneratedMessage generateMessage(const GeneratorOptions& options) {
         text += "<-2>";
         sizeBalance -= 2;
     }
-    m.paragraphs.push_back(paragraph);
+    endParagraph();
     m.text = AnsiString(std::move(text));
     return m;
 }

@@ -2,12 +2,18 @@
 // Long test messages for the benchmarks, made the same way on every machine.
 #include "platform/AnsiString.h"
 
+#include <QList>
 #include <QStringList>
+#include <QTextLayout>
 #include <cstddef>
+#include <vector>
 
 struct GeneratedMessage {
-    AnsiString text;            // Shift-JIS with tags and '#' line breaks
-    QStringList paragraphs;     // the same text without its tags, one entry per '#'-separated line
+    AnsiString text;        // Shift-JIS with tags and '#' line breaks
+    QStringList paragraphs; // the same text without its tags, one entry per '#'-separated line
+    // For each paragraph, the fonts its size and style tags give its characters (from a start
+    // font of size 11), as QTextLayout takes them.
+    std::vector<QList<QTextLayout::FormatRange>> formats;
     std::size_t characters = 0; // characters that are drawn: no tag, no '#'
 };
 

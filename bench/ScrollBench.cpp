@@ -1,6 +1,8 @@
 // One NODE_SCROLL on a 409 x 217 image with the planes set up as a scroll run sets them up,
-// beside the floor: five memcpy calls of the image's bytes (the two plane copies, the
-// snapshot's restore and the two whole-image raster operations each touch that much).
+// beside the floor: the least data a scroll must move, on as many buffers of the same size as
+// the scroll touches. Both planes move up by the line's height in place and the image is written
+// from the snapshot: four image-sized buffers, each read or written once. Shown, both also
+// repaint the rows that changed (here the whole box, which is the whole image).
 #include "bench/BenchSupport.h"
 #include "engine/MsgView3.h"
 #include "platform/Gdi.h"
@@ -8,9 +10,9 @@
 #include "platform/SysUtils.h"
 
 #include <QApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -29,10 +31,8 @@ void preparePlane(TBitmap& plane, const TFont& font, std::uint32_t fill, bool ma
 void engineScroll(benchmark::State& state, bool shown) {
     TImage image;
     prepareImage(image, ImageWidth, ImageHeight);
-    if (shown) {
-        image.show();
-        QApplication::processEvents();
-    }
+    if (shown)
+        showImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
     TCanvas* canvas = image.Canvas();
@@ -77,17 +77,33 @@ void engineScroll(benchmark::State& state, bool shown) {
     engine.FMaskPlane = nullptr;
 }
 
-void memcpyFloor(benchmark::State& state) {
-    const std::size_t bytes = static_cast<std::size_t>(ImageWidth) * ImageHeight * 4;
-    std::vector<unsigned char> a(bytes, 1);
-    std::vector<unsigned char> b(bytes, 2);
+void copiesFloor(benchmark::State& state, bool shown) {
+    TImage image;
+    prepareImage(image, ImageWidth, ImageHeight);
+    if (shown)
+        showImage(image);
+    TBitmap background, colorPlane, maskPlane;
+    for (TBitmap* b : {&background, &colorPlane, &maskPlane})
+        b->SetSize(ImageWidth, ImageHeight);
+    QImage& pixels = image.Picture()->Bitmap()->Image();
+    const int shift = image.Canvas()->TextHeight("A");
+    const std::size_t stride = static_cast<std::size_t>(pixels.bytesPerLine());
+    const std::size_t moved = stride * static_cast<std::size_t>(ImageHeight - shift);
     for (auto _ : state) {
-        for (int i = 0; i < 5; ++i) {
-            std::memcpy(i % 2 ? a.data() : b.data(), i % 2 ? b.data() : a.data(), bytes);
-            benchmark::ClobberMemory();
+        // As the scroll does: up in place, then the strip of the incoming line cleared.
+        for (TBitmap* plane : {&colorPlane, &maskPlane}) {
+            uchar* bits = plane->Image().bits();
+            std::memmove(bits, bits + stride * static_cast<std::size_t>(shift), moved);
+            std::memset(bits + moved, plane == &colorPlane ? 0 : 0xFF,
+                        stride * static_cast<std::size_t>(shift));
         }
+        std::memcpy(pixels.bits(), background.Image().constBits(), stride * ImageHeight);
+        benchmark::ClobberMemory();
+        if (shown)
+            image.repaint();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * ImageWidth *
+                            ImageHeight * 4);
 }
 
 void registerAll() {
@@ -97,11 +113,16 @@ void registerAll() {
     benchmark::RegisterBenchmark("scroll/engine/shown", [](benchmark::State& s) {
         engineScroll(s, true);
     })->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("scroll/memcpy_x5", memcpyFloor)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("scroll/copies/hidden", [](benchmark::State& s) {
+        copiesFloor(s, false);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("scroll/copies/shown", [](benchmark::State& s) {
+        copiesFloor(s, true);
+    })->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, registerAll, {{"scroll/engine", "scroll/memcpy_x5"}});
+    return runBenchmarks(argc, argv, registerAll, {{"scroll/engine", "scroll/copies"}});
 }

@@ -1,11 +1,12 @@
 // The blocking driver of playback: Execute plays the whole list here, and every wait a node asks
-// for is carried out on the spot by dispatching events until it is over.
+// for is carried out on the spot by dispatching events until it is over. Timed waits keep a pace
+// (WaitPace.h), which a key wait and a held button start again.
 #include "engine/MsgView3.h"
 
 #include "platform/Application.h"
 #include "platform/Ticks.h"
 
-#include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -23,13 +24,15 @@ void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) 
     FCharWait = FDefaultWait;
     FLineTop = 0;
     resetOutline();
+    pace_.Restart();
 
     UnplayedNodes rest{*this, head};
     while (rest.first->Next) {
         PlayNode(FImage, rest.first, text, true, planes);
-        TMsgNode* next = rest.first->Next;
-        delete rest.first;
-        rest.first = next;
+        TMsgNode* played = rest.first;
+        rest.first = played->Next;
+        played->Next = nullptr;
+        FreeList(played);
         if (Application->Terminated())
             return;
     }
@@ -46,12 +49,14 @@ void TMessageOut::performBlocking(TDrawTarget& target, const TPlayRequest& reque
 
 void TMessageOut::keyWait(TDrawTarget& target, const TMsgNode* node) {
     // Each blink phase lasts FBlinkTime; a click is noticed at the end of the phase it comes in.
+    // The blink keeps a pace of its own.
     bool cursorShown = false;
+    TWaitPace blink;
     do {
         if (FShowKeyWaitChar) {
             cursorShown = !cursorShown;
             showCursor(target, node, cursorShown);
-            waitUntil(GetTickCount() + static_cast<std::uint32_t>(FBlinkTime));
+            waitUntil(blink.Next(SteadyNow(), std::chrono::milliseconds(FBlinkTime)));
         }
         Application->ProcessMessages();
         // Without a cursor there is nothing to time: sleep until the next event.
@@ -60,28 +65,26 @@ void TMessageOut::keyWait(TDrawTarget& target, const TMsgNode* node) {
     } while (FKeyWaiting && !Application->Terminated());
 
     showCursor(target, node, false);
+    // The message was held for as long as the player took to answer.
+    pace_.Restart();
 }
 
 void TMessageOut::timedWait(std::int32_t ms) {
     Application->ProcessMessages();
-    // FWaitEnabled is read once: a press during the wait does not shorten it.
-    if (!FWaitEnabled || ms <= 0)
+    // FWaitEnabled is read once: a press during the wait does not shorten it. A held button
+    // hurries the text past its waits; the pace starts again once it is let go.
+    if (!FWaitEnabled) {
+        pace_.Restart();
         return;
-    waitUntil(GetTickCount() + static_cast<std::uint32_t>(ms));
+    }
+    if (ms <= 0)
+        return;
+    waitUntil(pace_.Next(SteadyNow(), std::chrono::milliseconds(ms)));
 }
 
-void TMessageOut::waitUntil(std::uint32_t deadline) {
-    // Handles events until the tick count reaches the deadline (compared as unsigned 32-bit
-    // numbers), sleeping in between rather than spinning. A quitting application ends the
-    // wait at once, so that closing the window is not held up by a pause.
-    for (std::uint32_t now = GetTickCount(); now < deadline; now = GetTickCount()) {
-        Application->ProcessMessages();
-        if (Application->Terminated())
-            return;
-        now = GetTickCount();
-        if (now >= deadline)
-            return;
-        Application->WaitMessage(
-            static_cast<int>(std::min<std::uint32_t>(deadline - now, INT32_MAX)));
-    }
+void TMessageOut::waitUntil(TSteadyTime deadline) {
+    // Handles events until the deadline, sleeping in between rather than spinning, and never
+    // ends before it. A quitting application ends the wait at once, so that closing the window
+    // is not held up by a pause.
+    Application->WaitUntil(deadline);
 }

@@ -35,7 +35,7 @@ private:
     TRect pending_;
 };
 
-// The host's image control; showing repaints the control at once.
+// The host's image control; showing repaints the rectangle that changed at once, and no more.
 class TImageTarget final : public TDrawTarget {
 public:
     explicit TImageTarget(TImage& image) : image_(image) {}
@@ -44,7 +44,7 @@ public:
     int Height() override { return image_.Height(); }
 
 protected:
-    void show(const TRect&) override { image_.Refresh(); }
+    void show(const TRect& r) override { image_.Refresh(r); }
 
 private:
     TImage& image_;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -70,6 +71,27 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
 
     TCanvas* canvas = this->canvas();
     const int textLength = text.Length();
+    // The run is measured in place, as the bytes of the text from its start on, and only as
+    // far as it has grown since the last measurement: runMeasure follows it from one
+    // character to the next and starts again with every new run. The canvas may measure
+    // ahead as far as the next '<' or '#', where the run ends at the latest (and the font with
+    // it), so that a font's first use measures the characters of the run together.
+    TRunMeasure runMeasure;
+    const std::string_view whole = text.view();
+    std::size_t runEnd = 0; // the index of the next '<' or '#' at or after the last run's start
+    auto runWidth = [&](int runStartAt, int length) {
+        const auto from = static_cast<std::size_t>(runStartAt - 1);
+        if (from >= whole.size())
+            return canvas->TextWidth(std::string_view(), 0, runMeasure);
+        if (runEnd < from || runEnd == 0) {
+            runEnd = whole.find_first_of("<#", from);
+            if (runEnd == std::string_view::npos)
+                runEnd = whole.size();
+        }
+        const auto wanted = static_cast<std::size_t>(std::max(length, 0));
+        const std::string_view run = whole.substr(from, std::max(runEnd + 1 - from, wanted));
+        return canvas->TextWidth(run, wanted, runMeasure);
+    };
 
     TMsgNode* lineNode = head;
     TMsgNode* separator = NewNode();
@@ -126,12 +148,11 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
             if (text[p] == '<') {
                 const int close = FindTagEnd(text, ">", p + 1);
                 const AnsiString inside = text.SubString(p + 1, close - p - 1);
-                const AnsiString before = text.SubString(runStart, runLength - 1);
                 if (!perChar)
                     list.append(NODE_TEXT, 0, lineWidth, runStart, runLength - 1);
-                lineWidth += canvas->TextWidth(before);
+                lineWidth += runWidth(runStart, runLength - 1);
                 pendingWidth = 0;
-                lineHeight = std::max(lineHeight, canvas->TextHeight(before));
+                lineHeight = std::max(lineHeight, canvas->CellHeight());
                 runStart = close + 1;
                 runLength = 0;
                 measuredRunWidth = -1;
@@ -166,9 +187,9 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 list.append(NODE_CHARWAIT, FCharWait, 0);
                 list.append(NODE_TEXT, 0, lineWidth + pendingWidth, runStart + runLength - taken,
                             taken);
-                const AnsiString run = text.SubString(runStart, runLength);
-                pendingWidth = measuredRunWidth >= 0 ? measuredRunWidth : canvas->TextWidth(run);
-                lineHeight = std::max(lineHeight, canvas->TextHeight(run));
+                pendingWidth =
+                    measuredRunWidth >= 0 ? measuredRunWidth : runWidth(runStart, runLength);
+                lineHeight = std::max(lineHeight, canvas->CellHeight());
                 if (pauses && taken > 0) {
                     if (const int ms = pauses->after(text, runStart + runLength - taken, taken))
                         list.append(NODE_CHARWAIT, ms, 0);
@@ -191,10 +212,9 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
                 FRuby && text[next] == '<' &&
                 FindRuby(text, next, FindTagEnd(text, ">", next + 1), FEncoding, nextRuby);
             const int nextLength = CharLengthAt(text, next, FEncoding);
-            const int widthWithNext =
-                rubyNext ? canvas->TextWidth(text.SubString(runStart, runLength)) +
-                               MeasureRuby(*canvas, text, nextRuby).width
-                         : canvas->TextWidth(text.SubString(runStart, runLength + nextLength));
+            const int widthWithNext = rubyNext ? runWidth(runStart, runLength) +
+                                                     MeasureRuby(*canvas, text, nextRuby).width
+                                               : runWidth(runStart, runLength + nextLength);
             if (!(widthWithNext < boxWidth - lineWidth)) {
                 if (rules && forcedEnd == 0) {
                     forcedEnd = rules->lineEnd(restart->start, next);
@@ -216,17 +236,16 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
         forcedEnd = 0;
 
         // End of the line.
-        lineHeight = std::max(lineHeight, canvas->TextHeight(text.SubString(runStart, runLength)));
+        lineHeight = std::max(lineHeight, canvas->CellHeight());
         if (!perChar) {
             // A '#' is never drawn. An empty run has no last byte: the byte before it may be a
             // '#' skipped with an unclosed '<', which is no part of the run.
             const bool endsWithHash = runLength > 0 && text[runStart + runLength - 1] == '#';
             const int drawnLength = runLength - (endsWithHash ? 1 : 0);
             list.append(NODE_TEXT, 0, lineWidth, runStart, drawnLength);
-            const AnsiString drawn = text.SubString(runStart, drawnLength);
-            lineWidth += canvas->TextWidth(drawn);
+            lineWidth += runWidth(runStart, drawnLength);
             pendingWidth = 0;
-            lineHeight = std::max(lineHeight, canvas->TextHeight(drawn));
+            lineHeight = std::max(lineHeight, canvas->CellHeight());
             if (lineWaits)
                 list.append(NODE_CHARWAIT, FCharWait, 0);
         }

@@ -1,6 +1,7 @@
 // The engine object, its run, and the small operations on nodes and the background snapshot.
 #include "engine/MsgView3.h"
 
+#include "engine/NodePool.h"
 #include "platform/Gdi.h"
 #include "platform/SysUtils.h"
 
@@ -17,13 +18,13 @@ TMessageOut::TMessageOut() : FKeyWaitChar(KeyWaitCursor) {}
 TMessageOut::~TMessageOut() = default;
 
 TMsgNode* TMessageOut::NewNode() {
-    return new TMsgNode{};
+    return TakeNode();
 }
 
 void TMessageOut::FreeList(TMsgNode* node) {
     while (node) {
         TMsgNode* next = node->Next;
-        delete node;
+        GiveBackNode(node);
         node = next;
     }
 }
@@ -84,6 +85,8 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
         head = NewNode();
         FCharWait = FDefaultWait;
         FLineTop = 0;
+        // A new run's waits keep a pace of their own.
+        pace_.Restart();
 
         std::int32_t height = 0;
         BuildList(head, text, effect, height);

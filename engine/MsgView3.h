@@ -11,6 +11,7 @@
 //   planes    the two off-screen bitmaps of the scroll effects: text in colour on black, and
 //             text in black on white
 #include "engine/DrawTarget.h"
+#include "engine/WaitPace.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
 #include "platform/Classes.h"
@@ -18,6 +19,7 @@
 #include "platform/Image.h"
 #include "platform/LineBreaks.h"
 #include "platform/TextEncoding.h"
+#include "platform/Ticks.h"
 
 #include <cstdint>
 #include <memory>
@@ -225,7 +227,7 @@ private:
     void keepUnderCursor(TDrawTarget& target, const TMsgNode* node);
     TRect cursorRect(TCanvas& canvas, const TMsgNode* node);
     void timedWait(std::int32_t ms);
-    void waitUntil(std::uint32_t deadline);
+    void waitUntil(TSteadyTime deadline);
 
     std::unique_ptr<RunResources> run_;
     TDrawTarget* target_ = nullptr;
@@ -242,6 +244,8 @@ private:
     // cursor is erased back to it rather than to the snapshot, which would cut away the
     // outline of the text beside the cursor.
     std::unique_ptr<TBitmap> underCursor_;
+    // The blocking driver's pace of timed waits, started again with every run.
+    TWaitPace pace_;
 
     // While BuildList runs, the result of the last tag-end search in its text: a search from
     // a later position up to that end finds the same end, and once a search has found none,

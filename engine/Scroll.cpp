@@ -57,6 +57,10 @@ void TMessageOut::scroll(TDrawTarget& target) {
     // How far the foot of the incoming line would lie below the bottom of the box.
     const int lineHeight = *lineHeight_;
     const std::int64_t shift = std::int64_t{FLineTop} + *prevLineHeight_ + lineHeight - boxHeight;
+    // The line before the incoming one: a key-wait cursor erased there from the snapshot has
+    // taken pixels from the image alone, which the composition puts back.
+    const std::int64_t previousTop = std::int64_t{FTop} + FLineTop;
+    const std::int64_t previousBottom = previousTop + *prevLineHeight_;
     FLineTop = static_cast<std::int32_t>(boxHeight - lineHeight);
 
     // The rows of the box that keep their text, cut to the planes: row r takes row r + shift.
@@ -113,13 +117,30 @@ void TMessageOut::scroll(TDrawTarget& target) {
     move(mask);
     clear(mask, WHITENESS, false);
 
-    RestoreBackground();
     HDC image = target.Canvas()->Handle();
     if (blendPlanes_) {
+        // Text drawn by coverage straight onto the target differs by rounding from the same
+        // text composed from the plane, so the whole image is composed anew, as every scroll
+        // of such a run does.
+        RestoreBackground();
         AlphaBlend(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0);
-    } else {
-        BitBlt(image, 0, 0, FMaskPlane->Width(), FMaskPlane->Height(), mask, 0, 0, SRCAND);
-        BitBlt(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0, SRCPAINT);
+        target.Refresh(target.Whole());
+        return;
     }
-    target.Refresh(target.Whole());
+
+    // Only these rows of the planes have changed (the moved rows, the cleared strips, the line
+    // a cursor was erased from), and outside them the image already is what the planes compose
+    // to, so the picture is composed there alone, in one pass: background AND mask OR colour.
+    const std::int64_t changedTop = std::max<std::int64_t>(
+        0, std::min({std::int64_t{FTop} - spill, top, stripTop, previousTop}));
+    const std::int64_t changedBottom =
+        std::min(planeHeight,
+                 std::max({std::int64_t{FBottom} + spill, bottom, stripBottom, previousBottom}));
+    if (changedBottom <= changedTop)
+        return;
+    ComposeMasked(image, 0, static_cast<int>(changedTop), FMaskPlane->Width(),
+                  static_cast<int>(changedBottom - changedTop), FBackground->Canvas()->Handle(),
+                  mask, color);
+    target.Refresh(
+        TRect{0, static_cast<int>(changedTop), target.Width(), static_cast<int>(changedBottom)});
 }

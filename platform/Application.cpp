@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
 
 namespace {
 TApplication theApplication;
@@ -35,6 +38,37 @@ void TApplication::WaitMessage(int timeoutMs) {
     if (timeoutMs > 0)
         deadline.start(timeoutMs);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::WaitUntil(TSteadyTime deadline) {
+    using std::chrono::milliseconds;
+    // The event loop wakes up to about a millisecond after the whole milliseconds it is given,
+    // so it is given the time up to two milliseconds before the deadline.
+    constexpr auto Slack = milliseconds(2);
+    for (;;) {
+        if (terminated_)
+            return;
+        if (SteadyNow() >= deadline)
+            return;
+        if (QCoreApplication::instance() && deadline - SteadyNow() > Slack) {
+            ProcessMessages();
+            if (terminated_)
+                return;
+            const auto loop =
+                std::chrono::duration_cast<milliseconds>(deadline - SteadyNow() - Slack);
+            if (loop.count() > 0) {
+                WaitMessage(static_cast<int>(std::min<milliseconds::rep>(loop.count(), INT32_MAX)));
+                continue;
+            }
+        }
+        const auto sinceEpoch =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
+        timespec at{};
+        at.tv_sec = static_cast<time_t>(sinceEpoch.count() / 1000000000);
+        at.tv_nsec = static_cast<long>(sinceEpoch.count() % 1000000000);
+        // The steady clock is CLOCK_MONOTONIC; an interrupted sleep goes round again.
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    }
 }
 
 void TApplication::Terminate() {

@@ -4,6 +4,7 @@
 //
 // Needs a QApplication to exist before any member is used.
 #include "AnsiString.h"
+#include "Ticks.h"
 
 #include <exception>
 
@@ -17,6 +18,13 @@ public:
     // application has been told to terminate. May return early; never blocks past the timeout
     // by more than the timer's precision.
     void WaitMessage(int timeoutMs);
+    // Handles events until the steady clock reaches deadline, sleeping in between rather than
+    // spinning. Never returns before the deadline, and returns as soon after it as the system
+    // wakes the thread: the event loop's own timers keep whole milliseconds, so the last
+    // stretch (under three milliseconds) is slept on the clock itself, with events left for the
+    // next dispatch. Returns at once when the application has been told to terminate, even
+    // before the deadline.
+    void WaitUntil(TSteadyTime deadline);
 
     // Asks the application to quit: sets Terminated, ends the main event loop once control gets
     // back to it (a modal dialog's loop too), and wakes a WaitMessage in progress. Like

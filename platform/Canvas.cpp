@@ -36,22 +36,29 @@ int TCanvas::TextWidth(const AnsiString& s) {
     return cache_->faceFor(font_).width(s.view(), Encoding);
 }
 
+int TCanvas::TextWidth(std::string_view text, std::size_t length, TRunMeasure& measure) {
+    return cache_->faceFor(font_).prefixWidth(text, length, measure, Encoding);
+}
+
 TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     FontFace& face = cache_->faceFor(font_);
-    const QFontMetrics& m = face.metrics();
-    TRect cell{x, y, x + face.width(s.view(), Encoding), y + m.height()};
+    TRect cell{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     if (s.IsEmpty())
         return cell;
     // The ink box is measured from the baseline origin; a pixel of slack on every side covers
     // the rounding of hinted outlines and of antialiased edges.
-    const QRect ink = m.boundingRect(DrawableText(s.view(), Encoding));
-    const int baseline = y + m.ascent();
+    const QRect ink = face.inkBox(s.view(), Encoding);
+    const int baseline = y + face.ascent();
     return cell.United({x + ink.left() - 1, baseline + ink.top() - 1, x + ink.right() + 2,
                         baseline + ink.bottom() + 2});
 }
 
 int TCanvas::TextHeight(const AnsiString&) {
-    return cache_->faceFor(font_).metrics().height();
+    return CellHeight();
+}
+
+int TCanvas::CellHeight() {
+    return cache_->faceFor(font_).height();
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& s) {
@@ -63,7 +70,7 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
     if (!image_ || image_->isNull() || offsets.empty())
         return;
     FontFace& face = cache_->faceFor(font_);
-    const int ascent = face.metrics().ascent();
+    const int ascent = face.ascent();
     const QString text = DrawableText(s.view(), Encoding);
     auto prepare = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::TextAntialiasing, Antialias);
@@ -83,8 +90,7 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
         const int w = face.width(s.view(), Encoding);
         for (const Offset& o : offsets) {
             if (brush_.Style == bsSolid)
-                painter.fillRect(x + o.dx, y + o.dy, w, face.metrics().height(),
-                                 ToQColor(brush_.Color));
+                painter.fillRect(x + o.dx, y + o.dy, w, face.height(), ToQColor(brush_.Color));
             if (!s.IsEmpty())
                 painter.drawText(x + o.dx, y + o.dy + ascent, text);
         }

@@ -11,12 +11,24 @@
 #include "Rect.h"
 #include "TextEncoding.h"
 
+#include <cstddef>
 #include <memory>
 #include <span>
+#include <string_view>
 
 class QImage;
 class TCanvas;
 using HDC = TCanvas*;
+
+// What TextWidth has summed of a run that grows at its end, so that measuring it again with one
+// more character costs that character only. Belongs to one text; a measure given another text,
+// or used after the font changed, starts again from the text's first byte.
+struct TRunMeasure {
+    const char* start = nullptr;
+    const void* face = nullptr;
+    std::size_t settled = 0; // bytes at the start whose width is known
+    int settledWidth = 0;
+};
 
 class TCanvas {
 public:
@@ -46,8 +58,14 @@ public:
     TRect TextBounds(int x, int y, const AnsiString& s);
     // Pixels; the advance of the whole of s in the current font.
     int TextWidth(const AnsiString& s);
+    // Pixels; the advance of the first length bytes of text in the current font, the same as
+    // TextWidth of them. For a text measured again and again as it grows: measure carries what
+    // is known from one call to the next. The bytes past length may be measured ahead of need.
+    int TextWidth(std::string_view text, std::size_t length, TRunMeasure& measure);
     // Pixels; the current font's cell height.
     int TextHeight(const AnsiString& s);
+    // The same as TextHeight of any text, without one.
+    int CellHeight();
 
     // The device context raster operations take.
     HDC Handle() { return this; }

@@ -209,3 +209,70 @@ bool FillTransparent(HDC destDc, int x, int y, int w, int h) {
     });
     return true;
 }
+
+namespace {
+
+// One row of the composition: out = background AND mask OR color, alpha forced as dest needs.
+// Memory-bound, so the wider registers of the processors that have them are worth a copy of
+// the loop for each.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void composeRow(std::uint32_t* out, const std::uint32_t* background,
+                       const std::uint32_t* mask, const std::uint32_t* color, std::int64_t n,
+                       std::uint32_t forced) {
+    for (std::int64_t i = 0; i < n; ++i)
+        out[i] = (background[i] & mask[i]) | color[i] | forced;
+}
+
+// The four bitmaps of a composition and the rectangle they share, clipped to all of them; false
+// when nothing is left.
+bool clipLayers(HDC destDc, HDC backgroundDc, HDC maskDc, HDC colorDc, int x, int y, int w, int h,
+                QImage*& dest, QImage* layers[3], Rect& d) {
+    dest = pixelsOf(destDc);
+    layers[0] = pixelsOf(backgroundDc);
+    layers[1] = pixelsOf(maskDc);
+    layers[2] = pixelsOf(colorDc);
+    if (!dest || !layers[0] || !layers[1] || !layers[2] || w <= 0 || h <= 0)
+        return false;
+    d = Rect{x, y, w, h};
+    std::int64_t unusedX = 0, unusedY = 0;
+    clipTo(*dest, d, unusedX, unusedY);
+    for (int k = 0; k < 3; ++k)
+        clipTo(*layers[k], d, unusedX, unusedY);
+    return d.w > 0 && d.h > 0;
+}
+
+// Whatever the formats, SRCCOPY, SRCAND and SRCPAINT in turn come to this: SRCCOPY keeps or
+// forces the alpha byte, and the forced alpha survives the AND because it is forced again after.
+std::uint32_t forcedAlpha(const QImage& dest) {
+    return dest.format() == QImage::Format_RGB32 ? Opaque : 0u;
+}
+
+} // namespace
+
+bool ComposeMasked(HDC destDc, int x, int y, int w, int h, HDC backgroundDc, HDC maskDc,
+                   HDC colorDc) {
+    if (!destDc || !backgroundDc || !maskDc || !colorDc)
+        return false;
+    QImage* dest = nullptr;
+    QImage* layers[3] = {};
+    Rect d{};
+    if (!clipLayers(destDc, backgroundDc, maskDc, colorDc, x, y, w, h, dest, layers, d))
+        return true;
+    // Rows are found by their stride rather than asked for one by one: the composition is
+    // quick enough for the asking to show.
+    auto* out = reinterpret_cast<std::uint32_t*>(dest->bits());
+    const std::uint32_t* in[3];
+    std::int64_t inStride[3];
+    for (int k = 0; k < 3; ++k) {
+        in[k] = reinterpret_cast<const std::uint32_t*>(layers[k]->constBits());
+        inStride[k] = layers[k]->bytesPerLine() / 4;
+    }
+    const std::int64_t outStride = dest->bytesPerLine() / 4;
+    const std::uint32_t forced = forcedAlpha(*dest);
+    for (std::int64_t j = d.y; j < d.y + d.h; ++j)
+        composeRow(out + j * outStride + d.x, in[0] + j * inStride[0] + d.x,
+                   in[1] + j * inStride[1] + d.x, in[2] + j * inStride[2] + d.x, d.w, forced);
+    return true;
+}

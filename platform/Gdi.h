@@ -30,3 +30,9 @@ bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy);
 // Makes the w x h rectangle at (x, y) transparent black (all four bytes 0). On a bitmap whose
 // alpha is ignored that is opaque black.
 bool FillTransparent(HDC dest, int x, int y, int w, int h);
+
+// Writes dest = background AND mask OR color over the w x h rectangle at (x, y), each of the four
+// read or written at that same place, in one pass: the pixels that SRCCOPY from background,
+// then SRCAND from mask, then SRCPAINT from color would leave. Clipped to all four bitmaps.
+// Returns false when a context is null.
+bool ComposeMasked(HDC dest, int x, int y, int w, int h, HDC background, HDC mask, HDC color);

@@ -71,6 +71,12 @@ void TImage::Refresh() {
     repaint();
 }
 
+void TImage::Refresh(const TRect& r) {
+    const QRect area = QRect(r.Left, r.Top, r.Width(), r.Height()).intersected(rect());
+    if (!area.isEmpty())
+        repaint(area);
+}
+
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();

@@ -2,6 +2,7 @@
 // The image control: a widget that shows its picture's bitmap at its top-left corner, unscaled.
 #include "Bitmap.h"
 #include "Classes.h"
+#include "Rect.h"
 
 #include <QWidget>
 #include <functional>
@@ -28,6 +29,9 @@ public:
     TCanvas* Canvas();
     // Repaints the control before it returns.
     void Refresh();
+    // Repaints the part of the control inside r (image pixels) before it returns; nothing when
+    // that part is empty. Whatever else needed painting is painted too.
+    void Refresh(const TRect& r);
 
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;

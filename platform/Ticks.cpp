@@ -1,9 +1,11 @@
 #include "Ticks.h"
 
-#include <chrono>
-
 std::uint32_t GetTickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
+TSteadyTime SteadyNow() {
+    return std::chrono::steady_clock::now();
 }

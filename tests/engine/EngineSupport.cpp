@@ -72,6 +72,36 @@ KeyWaitResponder::KeyWaitResponder(TMessageOut& engine, std::function<void(int)>
     timer_.start();
 }
 
+void playStepByStep(TMessageOut& engine, TDrawTarget& target, const AnsiString& text,
+                    std::int32_t effect, const std::function<void(const TMsgNode&)>& before,
+                    const std::function<void(const TMsgNode&, Step)>& after) {
+    TMsgNode* head = engine.BeginRun(target, text, effect);
+    ASSERT_NE(head, nullptr);
+    struct RunEnd {
+        TMessageOut& engine;
+        TMsgNode* head;
+        ~RunEnd() {
+            engine.FreeList(head);
+            engine.EndRun();
+        }
+    } end{engine, head};
+    engine.FCharWait = engine.FDefaultWait;
+    engine.FLineTop = 0;
+    for (TMsgNode* node = head; node->Next; node = node->Next) {
+        if (before)
+            before(*node);
+        const TPlayRequest request = engine.PlayStep(node, text);
+        after(*node, Step::Played);
+        if (request.Kind == TPlayRequest::prKeyWait) {
+            engine.ShowKeyWaitCursor(node, true);
+            after(*node, Step::CursorShown);
+            engine.ShowKeyWaitCursor(node, false);
+            after(*node, Step::CursorHidden);
+            engine.FKeyWaiting = false;
+        }
+    }
+}
+
 long long elapsedMs(const std::function<void()>& fn) {
     const TickStopwatch watch;
     fn();

@@ -59,5 +59,14 @@ private:
     int count_ = 0;
 };
 
+// Plays text in effect on target step by step, as a driver of PlayStep does, with no waits:
+// after every node, and at a key wait again after the cursor has been shown and after it has
+// been hidden, calls after with the node and what just happened; before is called before every
+// node. Each key wait is answered at once.
+enum class Step { Played, CursorShown, CursorHidden };
+void playStepByStep(TMessageOut& engine, TDrawTarget& target, const AnsiString& text,
+                    std::int32_t effect, const std::function<void(const TMsgNode&)>& before,
+                    const std::function<void(const TMsgNode&, Step)>& after);
+
 // Milliseconds that fn takes, on the engine's tick counter (see TickStopwatch).
 long long elapsedMs(const std::function<void()>& fn);

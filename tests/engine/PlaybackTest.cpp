@@ -5,7 +5,9 @@
 #include "platform/Gdi.h"
 
 #include <QTest>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -96,6 +98,42 @@ TEST_F(PlaybackTest, PressDuringAWaitDoesNotShortenItButHurriesTheNext) {
     EXPECT_GE(ms, 500) << "the pause the press came in was cut short";
     EXPECT_LT(ms, 5000) << "the 9.9 s pause after the press was waited out";
     engine.FWaitEnabled = true;
+}
+
+// Something that holds the message in the middle of a wait (a modal dialog, here a handler
+// that takes 300 ms) is not made up for: every wait after it still lasts its whole length.
+TEST_F(PlaybackTest, TimeLostToAHoldIsNotMadeUpByShorterWaits) {
+    engine.FDefaultWait = 50;
+    QTimer::singleShot(10, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    const long long ms = elapsedMs([&] { play("ABCDE", EFF_CHAR_KEYWAIT); });
+    // The first wait ends once the hold is over; the four after it wait in full.
+    EXPECT_GE(ms, 300 + 4 * 50);
+    EXPECT_LT(ms, 10000);
+}
+
+// Each run keeps a pace of its own: a run that starts right after another, played node by node
+// by the blocking waits, waits in full from its own start, not one length after the wait of the
+// run before.
+TEST_F(PlaybackTest, EveryRunWaitsInFullFromItsOwnStart) {
+    const AnsiString text = "A<W1>B";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        TImageTarget target(image);
+        TMsgNode* head = engine.BeginRun(target, text, EFF_NONE);
+        ASSERT_NE(head, nullptr);
+        int waits = 0;
+        for (TMsgNode* node = head; node->Next; node = node->Next) {
+            const auto start = std::chrono::steady_clock::now();
+            engine.PlayNode(&image, node, text, true, false);
+            if (node->Kind == NODE_WAIT) {
+                ++waits;
+                EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+            }
+        }
+        engine.FreeList(head);
+        engine.EndRun();
+        EXPECT_EQ(waits, 1);
+    }
 }
 
 TEST_F(PlaybackTest, KeyWaitEndsOnAMousePress) {

@@ -187,4 +187,86 @@ TEST_F(ScrollTest, LineTallerThanTheBoxScrollsWithoutHarm) {
     ASSERT_TRUE(engine.Execute("<+60>A#B", EFF_LINE_SCROLL));
 }
 
+// A copy of a bitmap's pixels in a bitmap of its own.
+void copyInto(TBitmap& to, TBitmap& from) {
+    to.SetSize(from.Width(), from.Height());
+    BitBlt(to.Canvas()->Handle(), 0, 0, from.Width(), from.Height(), from.Canvas()->Handle(), 0, 0,
+           SRCCOPY);
+}
+
+struct GeometryCase {
+    const char* name;
+    int left, top, right, bottom; // the box; right and bottom from the image's edges
+    const char* text;
+};
+
+// Every scroll gives the planes and the picture that moving the planes and then composing the
+// whole image anew, snapshot AND mask OR colour, gives: whatever rows it skips already hold
+// that. Italics and shadows reach where a key-wait cursor is erased from the snapshot, which
+// takes their pixels from the image alone until the next scroll puts them back.
+TEST_F(ScrollTest, EveryScrollGivesTheCompositionOfTheWholeImage) {
+    const char* const withCursors =
+        "<I>ffff<N><KEY>#B<I>W<N>#<+6>C<-6>#D f<I>f<N><KEY>#E#<I>Fffff<KEY><N>#G#H";
+    const GeometryCase cases[] = {
+        {"the whole image", 0, 0, 0, 40, withCursors},
+        {"a box inside", 10, 12, 7, 9, withCursors},
+        {"a narrow box", 30, 20, 50, 25, withCursors},
+        {"lines taller than the box", 10, 25, 10, 90, "A<KEY>#<+20>B<I>f<N><KEY>#C<KEY>#D"},
+        // A tall line followed by a short one: the rows the cursor was erased from lie above
+        // both the box and the incoming line's strip.
+        {"a short line after a tall one", 10, 25, 10, 90,
+         "A#<+20>B<I>f<N>f<KEY><-20>#C#<+20><I>fW<N><KEY><-20>#D#E"},
+    };
+    engine.FShadow = true;
+    engine.FShadowColor = clWhite;
+    engine.FShowKeyWaitChar = true;
+    const int w = image.Width(), h = image.Height();
+    for (const GeometryCase& c : cases) {
+        for (std::int32_t effect : {EFF_LINE_SCROLL, EFF_CHAR_SCROLL}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", effect " << effect);
+            image.Picture()->Bitmap()->Image() = picture.copy();
+            canvas()->Font->Assign(startFont);
+            engine.FLeft = c.left;
+            engine.FTop = c.top;
+            engine.FRight = w - c.right;
+            engine.FBottom = h - c.bottom;
+            TBitmap color, mask, composed;
+            int scrolls = 0;
+            auto before = [&](const TMsgNode& node) {
+                if (node.Kind != NODE_SCROLL)
+                    return;
+                // The planes moved as the scroll moves them, and the whole image composed.
+                const int boxHeight = engine.FBottom - engine.FTop;
+                const int lh = engine.CurrentLineHeight();
+                const int shift = engine.FLineTop + PrevLineHeight + lh - boxHeight;
+                copyInto(color, *engine.FColorPlane);
+                copyInto(mask, *engine.FMaskPlane);
+                for (TBitmap* plane : {&color, &mask}) {
+                    HDC dc = plane->Canvas()->Handle();
+                    BitBlt(dc, engine.FLeft, engine.FTop, engine.FRight - engine.FLeft,
+                           boxHeight - shift, dc, engine.FLeft, engine.FTop + shift, SRCCOPY);
+                    PatBlt(dc, 0, engine.FBottom - lh, plane->Width(), lh,
+                           plane == &color ? BLACKNESS : WHITENESS);
+                }
+                copyInto(composed, *image.Picture()->Bitmap());
+                HDC dc = composed.Canvas()->Handle();
+                BitBlt(dc, 0, 0, w, h, engine.FBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
+                BitBlt(dc, 0, 0, w, h, mask.Canvas()->Handle(), 0, 0, SRCAND);
+                BitBlt(dc, 0, 0, w, h, color.Canvas()->Handle(), 0, 0, SRCPAINT);
+            };
+            auto after = [&](const TMsgNode& node, Step) {
+                if (node.Kind != NODE_SCROLL)
+                    return;
+                ++scrolls;
+                ASSERT_TRUE(engine.FColorPlane->Image() == color.Image()) << "scroll " << scrolls;
+                ASSERT_TRUE(engine.FMaskPlane->Image() == mask.Image()) << "scroll " << scrolls;
+                ASSERT_TRUE(pixels() == composed.Image()) << "scroll " << scrolls;
+            };
+            TImageTarget target(image);
+            playStepByStep(engine, target, sjis(c.text), effect, before, after);
+            EXPECT_GE(scrolls, 2);
+        }
+    }
+}
+
 } // namespace

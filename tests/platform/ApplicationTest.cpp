@@ -152,6 +152,44 @@ TEST_F(ApplicationTest, ShowExceptionShowsTheMessageWithAFullStop) {
     Application->SetTitle("");
 }
 
+// Other event sources keep waking the event loop, as a game's frame timer would; whenever they
+// do, and whatever phase of the millisecond a wait starts at, it never ends before its deadline.
+TEST_F(ApplicationTest, WaitUntilNeverReturnsBeforeItsDeadline) {
+    QTimer everyMillisecond, everyFrame;
+    int ticks = 0;
+    for (QTimer* t : {&everyMillisecond, &everyFrame}) {
+        t->setTimerType(Qt::PreciseTimer);
+        QObject::connect(t, &QTimer::timeout, [&ticks] { ++ticks; });
+    }
+    everyMillisecond.start(1);
+    everyFrame.start(16);
+    std::uint32_t state = 7;
+    for (int i = 0; i < 60; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const auto deadline = Clock::now() + std::chrono::microseconds(200 + (state >> 8) % 8000);
+        Application->WaitUntil(deadline);
+        const auto end = Clock::now();
+        ASSERT_GE(end, deadline) << "wait " << i;
+        ASSERT_LT(end - deadline, std::chrono::seconds(2)) << "wait " << i;
+    }
+    EXPECT_GT(ticks, 0); // the timers ran during the waits
+}
+
+TEST_F(ApplicationTest, WaitUntilHandlesEventsAndEndsAtOnceOnTerminate) {
+    bool fired = false;
+    QTimer::singleShot(5, [&] { fired = true; });
+    Application->WaitUntil(Clock::now() + std::chrono::milliseconds(60));
+    EXPECT_TRUE(fired);
+
+    // A deadline already passed, and a terminate in the middle of a long wait.
+    const auto start = Clock::now();
+    Application->WaitUntil(start - std::chrono::seconds(1));
+    QTimer::singleShot(20, [] { Application->Terminate(); });
+    Application->WaitUntil(Clock::now() + std::chrono::seconds(30));
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_LT(msSince(start), 10000);
+}
+
 TEST(TicksTest, CountsMillisecondsForward) {
     const std::uint32_t a = GetTickCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -4,6 +4,7 @@
 #include "platform/Bitmap.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +229,69 @@ TEST(GdiTest, ScrollCompositionRestoresTheBackgroundUnderText) {
     EXPECT_EQ(image.Image().pixel(0, 0), background.Image().pixel(0, 0));
     EXPECT_EQ(image.Image().pixel(1, 0), qRgb(200, 10, 20));
     EXPECT_EQ(image.Image().pixel(2, 0), background.Image().pixel(2, 0));
+}
+
+// Pixels of every value in every byte, alpha included, so that a lost or forced byte shows.
+void fillRandom(TBitmap& b, int w, int h, unsigned seed) {
+    b.SetSize(w, h);
+    std::uint32_t state = seed * 2654435761u + 1u;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(b.Image().scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = state;
+        }
+    }
+}
+
+struct ComposeCase {
+    int x, y, w, h;
+};
+
+TEST(ComposeMaskedTest, GivesWhatTheThreeRasterOperationsGiveInTurn) {
+    const ComposeCase cases[] = {
+        {0, 0, 9, 7},  {2, 1, 4, 3},  {-3, -2, 6, 5}, {5, 4, 10, 10},           {0, 0, 0, 5},
+        {0, 0, 5, -1}, {20, 0, 3, 3}, {-9, 0, 3, 3},  {-100, -100, 1000, 1000},
+    };
+    for (const bool premultiplied : {false, true}) {
+        for (const ComposeCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << ',' << c.y << ' ' << c.w << 'x' << c.h
+                                            << (premultiplied ? " premultiplied" : ""));
+            TBitmap background, mask, colour, composed, stepped;
+            fillRandom(background, 9, 7, 1);
+            fillRandom(mask, 11, 6, 2); // the layers need not be the destination's size
+            fillRandom(colour, 9, 8, 3);
+            for (TBitmap* b : {&composed, &stepped}) {
+                if (premultiplied)
+                    b->SetAlphaFormat(afPremultiplied);
+                fillRandom(*b, 9, 7, 4);
+            }
+            ASSERT_TRUE(ComposeMasked(composed.Canvas(), c.x, c.y, c.w, c.h, background.Canvas(),
+                                      mask.Canvas(), colour.Canvas()));
+            // Clipped to all four, as the three copies are when each is clipped to its pair.
+            const QRect all = QRect(c.x, c.y, std::max(c.w, 0), std::max(c.h, 0))
+                                  .intersected(QRect(0, 0, 9, 6))
+                                  .intersected(QRect(0, 0, 9, 7));
+            if (!all.isEmpty()) {
+                const int x = all.x(), y = all.y(), w = all.width(), h = all.height();
+                BitBlt(stepped.Canvas(), x, y, w, h, background.Canvas(), x, y, SRCCOPY);
+                BitBlt(stepped.Canvas(), x, y, w, h, mask.Canvas(), x, y, SRCAND);
+                BitBlt(stepped.Canvas(), x, y, w, h, colour.Canvas(), x, y, SRCPAINT);
+            }
+            EXPECT_EQ(composed.Image(), stepped.Image());
+        }
+    }
+}
+
+TEST(ComposeMaskedTest, RefusesNullContextsAndIgnoresEmptyBitmaps) {
+    TBitmap empty, full;
+    fillRandom(full, 3, 3, 5);
+    const QImage before = full.Image().copy();
+    EXPECT_FALSE(ComposeMasked(nullptr, 0, 0, 3, 3, full.Canvas(), full.Canvas(), full.Canvas()));
+    EXPECT_FALSE(ComposeMasked(full.Canvas(), 0, 0, 3, 3, nullptr, full.Canvas(), full.Canvas()));
+    EXPECT_TRUE(
+        ComposeMasked(full.Canvas(), 0, 0, 3, 3, empty.Canvas(), full.Canvas(), full.Canvas()));
+    EXPECT_EQ(full.Image(), before);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/SysUtils.h"
 
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,59 @@ TEST(ImageTest, ShowsThePictureUnscaledAtTheTopLeft) {
     EXPECT_EQ(shown.pixel(8, 0), ground);
     EXPECT_EQ(shown.pixel(0, 4), ground);
     EXPECT_EQ(shown.pixel(19, 9), ground);
+}
+
+// What the control shows on its screen: the window's pixels as the platform holds them, not a
+// fresh rendering of the widget.
+QImage shownPicture(TImage& image) {
+    return image.screen()
+        ->grabWindow(image.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(ImageTest, RefreshOfARectangleShowsThatRectangleAloneBeforeItReturns) {
+    TImage image;
+    image.resize(40, 30);
+    TCanvas* canvas = image.Canvas();
+    PatBlt(canvas, 0, 0, 40, 30, WHITENESS);
+    image.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+    image.Refresh();
+    const QImage white = shownPicture(image);
+    ASSERT_EQ(white.pixel(5, 5), qRgb(255, 255, 255));
+
+    // Two changed places; a refresh of the first shows it and leaves the second unshown.
+    PatBlt(canvas, 2, 3, 6, 4, BLACKNESS);
+    PatBlt(canvas, 30, 20, 5, 5, BLACKNESS);
+    struct Case {
+        TRect refreshed;
+        QRect shownBlack; // every pixel here shows black afterwards
+        QRect shownWhite; // and every pixel here still shows white
+    };
+    const Case cases[] = {
+        {{2, 3, 8, 7}, {2, 3, 6, 4}, {30, 20, 5, 5}},
+        {{}, {2, 3, 6, 4}, {30, 20, 5, 5}},                 // empty: nothing more
+        {{-10, -10, -1, -1}, {2, 3, 6, 4}, {30, 20, 5, 5}}, // outside the control
+        {{29, 19, 100, 100}, {30, 20, 5, 5}, {10, 10, 10, 5}},
+    };
+    auto all = [](const QImage& shown, const QRect& r, QRgb colour) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (shown.pixel(x, y) != colour)
+                    return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refreshed.Left);
+        image.Refresh(c.refreshed);
+        const QImage shown = shownPicture(image);
+        EXPECT_TRUE(all(shown, c.shownBlack, qRgb(0, 0, 0)));
+        EXPECT_TRUE(all(shown, c.shownWhite, qRgb(255, 255, 255)));
+    }
+    // Hidden, the control paints nothing and a refresh is harmless.
+    image.hide();
+    image.Refresh(TRect{0, 0, 40, 30});
 }
 
 TEST(ImageTest, MouseEventsReachTheHandlersInImagePixels) {
