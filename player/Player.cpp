@@ -34,6 +34,22 @@ Micros::rep saturatingAdd(Micros::rep a, Micros::rep b) {
     return a + b;
 }
 
+// a × n for a, n of at least 0, held at Forever.
+Micros::rep saturatingTimes(Micros::rep a, long long n) {
+    if (n > 0 && a > Forever / n)
+        return Forever;
+    return a * n;
+}
+
+// A delay the host gives, from 0 up to what the player's clock can hold.
+Micros clampedDelay(std::chrono::milliseconds ms) {
+    return Micros(std::clamp<std::chrono::milliseconds::rep>(ms.count(), 0, Forever / 1000) * 1000);
+}
+
+Rect toRect(const TRect& r) {
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
 // The reason a message cannot be played, as UTF-8. The conversion error quotes the tag as the
 // message holds it, so in a UTF-8 message the quoted bytes are UTF-8 while the rest of the text
 // is the platform's Shift-JIS.
@@ -120,12 +136,18 @@ struct Player::Impl {
         engine.EndRun();
     }
 
-    // The text of a run as UTF-8, for the backlog; the number of characters it holds.
-    std::string utf8Of(const TMsgNode& n, long long& characters) const {
+    // The bytes of node's stretch of the message as UTF-8, for the backlog and for marks.
+    std::string utf8Of(const TMsgNode& n) const {
         const AnsiString s = text.SubString(n.Start, n.Length);
+        return engine.FEncoding == teUtf8 ? ValidUtf8(s.view()) : ShiftJisToUtf8(s.view());
+    }
+    // The characters in node's stretch of the message.
+    long long charactersIn(const TMsgNode& n) const {
+        const AnsiString s = text.SubString(n.Start, n.Length);
+        long long characters = 0;
         for (int i = 1; i <= s.Length(); i += CharLengthAt(s, i, engine.FEncoding))
             ++characters;
-        return engine.FEncoding == teUtf8 ? ValidUtf8(s.view()) : ShiftJisToUtf8(s.view());
+        return characters;
     }
 };
 
@@ -151,15 +173,16 @@ void Player::setAutoMode(bool on) {
     autoMode_ = on;
     if (state_ == State::KeyWait)
         impl_->autoDeadline =
-            on ? saturatingAdd(
-                     impl_->keyWaitStart,
-                     (autoFixed_ + autoPerCharacter_ * impl_->charactersSinceKeyWait).count())
+            on ? saturatingAdd(impl_->keyWaitStart,
+                               saturatingAdd(autoFixed_.count(),
+                                             saturatingTimes(autoPerCharacter_.count(),
+                                                             impl_->charactersSinceKeyWait)))
                : Forever;
 }
 
 void Player::setAutoDelay(std::chrono::milliseconds fixed, std::chrono::milliseconds perCharacter) {
-    autoFixed_ = std::max(Micros(fixed), Micros(0));
-    autoPerCharacter_ = std::max(Micros(perCharacter), Micros(0));
+    autoFixed_ = clampedDelay(fixed);
+    autoPerCharacter_ = clampedDelay(perCharacter);
 }
 
 void Player::setSpeed(double factor) {
@@ -173,8 +196,7 @@ void Player::setHurry(bool held) {
 Rect Player::keyWaitCursor() const {
     if (state_ != State::KeyWait)
         return {};
-    const TRect& r = impl_->cursorRect;
-    return {r.Left, r.Top, r.Width(), r.Height()};
+    return toRect(impl_->cursorRect);
 }
 
 std::vector<Rect> Player::takeChangedRects() {
@@ -182,7 +204,7 @@ std::vector<Rect> Player::takeChangedRects() {
     if (!impl_->target)
         return out;
     for (const TRect& r : impl_->target->changed.take())
-        out.push_back({r.Left, r.Top, r.Width(), r.Height()});
+        out.push_back(toRect(r));
     return out;
 }
 
@@ -337,7 +359,8 @@ void Player::run() {
 
         switch (played.Kind) {
         case NODE_TEXT:
-            backlog_.back() += p.utf8Of(played, p.charactersSinceKeyWait);
+            backlog_.back() += p.utf8Of(played);
+            p.charactersSinceKeyWait += p.charactersIn(played);
             break;
         case NODE_NEWLINE:
             if (e.RunHasPlanes())
@@ -347,19 +370,15 @@ void Player::run() {
             break;
         case NODE_SCROLL:
             backlog_.emplace_back();
-            notify(Event::Type::Scrolled, {},
-                   Rect{e.FLeft, e.FTop, e.FRight - e.FLeft, e.FBottom - e.FTop});
+            notify(Event::Type::Scrolled, {}, p.box);
             break;
         case NODE_CLEAR:
             backlog_.emplace_back();
             notify(Event::Type::PageCleared);
             break;
-        case NODE_MARK: {
-            const AnsiString name = p.text.SubString(played.Start, played.Length);
-            notify(Event::Type::Mark,
-                   e.FEncoding == teUtf8 ? ValidUtf8(name.view()) : ShiftJisToUtf8(name.view()));
+        case NODE_MARK:
+            notify(Event::Type::Mark, p.utf8Of(played));
             break;
-        }
         default:
             break;
         }
@@ -394,8 +413,7 @@ void Player::beginKeyWait() {
     if (p.cursorShown)
         p.engine.ShowKeyWaitCursor(&p.keyNode, true);
     setAutoMode(autoMode_);
-    notify(Event::Type::KeyWait, {},
-           Rect{p.cursorRect.Left, p.cursorRect.Top, p.cursorRect.Width(), p.cursorRect.Height()});
+    notify(Event::Type::KeyWait, {}, toRect(p.cursorRect));
 }
 
 void Player::endKeyWait() {

@@ -193,6 +193,12 @@ TEST_F(PlayerControlTest, WrongStatesAndHugeTimesAreHarmless) {
     // start while playing restarts.
     start("X<KEY>Y");
     player.advance(1ms);
+    // An auto delay too long for the clock waits for ever instead of overflowing.
+    player.setAutoMode(true);
+    player.setAutoDelay(std::chrono::milliseconds::max(), std::chrono::milliseconds::max());
+    player.advance(std::chrono::hours(24 * 365));
+    EXPECT_EQ(player.state(), State::KeyWait);
+    player.setAutoMode(false);
     start("Z");
     player.advance(1s);
     EXPECT_EQ(player.state(), State::Finished);
