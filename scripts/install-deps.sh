@@ -26,6 +26,9 @@ packages=(
     libsdl2-dev
     libwebp-dev
     libpng-dev
+    libfreetype-dev
+    libharfbuzz-dev
+    libfontconfig-dev
     libgtest-dev
     libbenchmark-dev
     fonts-ipafont-gothic
