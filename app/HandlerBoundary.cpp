@@ -1,6 +1,6 @@
 #include "HandlerBoundary.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "platform/SysUtils.h"
 
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 
 #include "MessageLines.h"
 
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 
 QStringList MemoLines(const QString& plainText) {
     if (plainText.isEmpty())

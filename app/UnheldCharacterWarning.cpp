@@ -2,7 +2,7 @@
 
 #include "ShiftJisCheck.h"
 
-#include "platform/Dialogs.h"
+#include "desktop/Dialogs.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>

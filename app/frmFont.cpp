@@ -4,8 +4,8 @@
 #include "HandlerBoundary.h"
 #include "ui_frmFont.h"
 
-#include "platform/Application.h"
-#include "platform/QtText.h"
+#include "desktop/Application.h"
+#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 
 #include <QLabel>

@@ -10,11 +10,11 @@
 #include "frmFont.h"
 #include "ui_msg3main.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "desktop/Application.h"
+#include "desktop/Dialogs.h"
 #include "platform/Gdi.h"
-#include "platform/QtColor.h"
-#include "platform/QtText.h"
+#include "desktop/QtColor.h"
+#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 
 #include <QCloseEvent>

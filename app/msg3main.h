@@ -4,7 +4,7 @@
 #include "engine/MsgView3.h"
 #include "platform/Classes.h"
 #include "platform/Colors.h"
-#include "platform/Image.h"
+#include "desktop/ImageWidget.h"
 
 #include <QString>
 #include <QWidget>
@@ -25,7 +25,7 @@ public:
     ~TForm1() override;
 
     // Components, in declaration order.
-    TImage* Image;
+    TImageWidget* Image;
     QPlainTextEdit* memText;
     QToolButton* spdbtnMessageOut;
     QToolButton* spdbtnColor;

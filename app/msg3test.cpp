@@ -6,6 +6,7 @@
 #include "frmFont.h"
 #include "msg3main.h"
 
+#include "desktop/ScreenDpi.h"
 #include "platform/FontResolver.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication app(argc, argv);
+    UseScreenDpi();
     InstallFontSubstitutions();
     QTranslator qtTexts;
     InstallJapaneseQtTexts(qtTexts);

@@ -2,7 +2,7 @@
 
 #include "platform/Font.h"
 #include "platform/FontResolver.h"
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 
 #include <QTextCharFormat>

@@ -5,7 +5,7 @@
 // never early, 99 % within a millisecond).
 #include "bench/BenchSupport.h"
 #include "engine/MsgView3.h"
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "platform/Image.h"
 
 #include <QApplication>

@@ -117,20 +117,3 @@ void TMessageOut::EndRun() {
     run_.reset();
     target_ = nullptr;
 }
-
-bool TMessageOut::Execute(AnsiString text, std::int32_t effect) {
-    if (FBusy)
-        return false;
-    if (!FImage)
-        throw Exception("TMessageOut::Execute: FImage is not set");
-
-    TImageTarget target(*FImage);
-    TMsgNode* head = BeginRun(target, text, effect);
-    // The run ends however playback is left; playback frees the list node by node.
-    struct RunEnd {
-        TMessageOut& engine;
-        ~RunEnd() { engine.EndRun(); }
-    } end{*this};
-    PlayList(head, text, RunHasPlanes());
-    return true;
-}

@@ -53,17 +53,6 @@ const std::vector<Offset>& outlineOffsets(int width, bool centre) {
 
 } // namespace
 
-void TMessageOut::PlayNode(TImage* image, TMsgNode* node, const AnsiString& text, bool draw,
-                           bool planes) {
-    // Inside a run the target is the run's; a host calling this on its own gets one for image.
-    if (target_) {
-        performBlocking(*target_, playNode(target_, node, text, draw, planes), node);
-        return;
-    }
-    TImageTarget own(*image);
-    performBlocking(own, playNode(&own, node, text, draw, planes), node);
-}
-
 TPlayRequest TMessageOut::PlayStep(TMsgNode* node, const AnsiString& text) {
     return playNode(target_, node, text, true, RunHasPlanes());
 }

@@ -2,13 +2,13 @@
 
 #include "BmpReader.h"
 
-#include <QImage>
+#include "PixelImage.h"
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 TBitmap::TBitmap()
-    : image_(std::make_unique<QImage>()), canvas_(std::make_unique<TCanvas>(image_.get())) {}
+    : image_(std::make_unique<TPixelImage>()), canvas_(std::make_unique<TCanvas>(image_.get())) {}
 
 TBitmap::~TBitmap() = default;
 
@@ -32,11 +32,11 @@ void TBitmap::SetSize(int w, int h) {
     if (w == Width() && h == Height())
         return;
     if (w == 0 || h == 0) {
-        *image_ = QImage();
+        *image_ = TPixelImage();
         return;
     }
     const bool alpha = alphaFormat_ == afPremultiplied;
-    QImage resized(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    TPixelImage resized(w, h, alpha ? TPixelFormat::Argb32Premultiplied : TPixelFormat::Rgb32);
     if (resized.isNull())
         throw std::bad_alloc();
     resized.fill(alpha ? 0u : 0xFFFFFFFFu);
@@ -45,7 +45,7 @@ void TBitmap::SetSize(int w, int h) {
     for (int y = 0; y < keepH; ++y)
         std::memcpy(resized.scanLine(y), image_->constScanLine(y),
                     static_cast<std::size_t>(keepW) * 4);
-    // Assigning into the same QImage object keeps the canvas pointing at these pixels.
+    // Assigning into the same TPixelImage object keeps the canvas pointing at these pixels.
     *image_ = std::move(resized);
 }
 
@@ -55,17 +55,17 @@ void TBitmap::SetAlphaFormat(TAlphaFormat format) {
     alphaFormat_ = format;
     if (!image_->isNull())
         *image_ = image_->convertToFormat(
-            format == afPremultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            format == afPremultiplied ? TPixelFormat::Argb32Premultiplied : TPixelFormat::Rgb32);
 }
 
 void TBitmap::LoadFromFile(const AnsiString& fileName) {
     *image_ = ReadBmpFile(fileName);
 }
 
-QImage& TBitmap::Image() {
+TPixelImage& TBitmap::Image() {
     return *image_;
 }
-const QImage& TBitmap::Image() const {
+const TPixelImage& TBitmap::Image() const {
     return *image_;
 }
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class QImage;
+
 
 // The largest picture LoadFromFile accepts, in pixels (a side) and in pixels (the area).
 // Larger headers are refused before any pixel memory is allocated.
@@ -41,11 +41,11 @@ public:
     // bitmap keeps what it held. The canvas keeps its font and brush.
     void LoadFromFile(const AnsiString& fileName);
 
-    QImage& Image();
-    const QImage& Image() const;
+    TPixelImage& Image();
+    const TPixelImage& Image() const;
 
 private:
-    std::unique_ptr<QImage> image_;
+    std::unique_ptr<TPixelImage> image_;
     std::unique_ptr<TCanvas> canvas_;
     TAlphaFormat alphaFormat_ = afIgnored;
 };

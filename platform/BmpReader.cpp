@@ -190,7 +190,7 @@ std::vector<std::uint32_t> readPalette(std::string_view f, const Header& h,
     return palette;
 }
 
-// QImage keeps 0xAARRGGBB words; BMP stores blue, green, red in that order.
+// TPixelImage keeps 0xAARRGGBB words; BMP stores blue, green, red in that order.
 std::uint32_t rgbWord(unsigned r, unsigned g, unsigned b) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
@@ -228,7 +228,7 @@ std::int64_t rowBytes(const Header& h) {
 }
 
 void decodeRows(PixelSource& source, const Header& h, const std::vector<std::uint32_t>& palette,
-                QImage& image, const AnsiString& name) {
+                TPixelImage& image, const AnsiString& name) {
     const std::size_t stride = static_cast<std::size_t>(rowBytes(h));
     for (std::int64_t row = 0; row < h.height; ++row) {
         const unsigned char* in = source.take(stride);
@@ -243,7 +243,7 @@ void decodeRows(PixelSource& source, const Header& h, const std::vector<std::uin
 // code that would write outside the picture or that ends before its end-of-picture mark is a
 // broken file.
 void decodeRle(PixelSource& source, const Header& h, const std::vector<std::uint32_t>& palette,
-               QImage& image, const AnsiString& name) {
+               TPixelImage& image, const AnsiString& name) {
     const bool four = h.compression == BI_RLE4;
     image.fill(0xFF000000u);
     const auto take = [&](std::size_t n) {
@@ -294,7 +294,7 @@ void decodeRle(PixelSource& source, const Header& h, const std::vector<std::uint
 // The picture whose headers are h and whose pixels source holds from its start. The pixels'
 // size is checked against what the source holds before the picture is allocated, and no more
 // bytes are taken than the pixels need.
-QImage decodePixels(const Header& h, const std::vector<std::uint32_t>& palette, PixelSource& source,
+TPixelImage decodePixels(const Header& h, const std::vector<std::uint32_t>& palette, PixelSource& source,
                     const AnsiString& name) {
     if (h.pixelOffset < h.paletteOffset)
         fail(name, " の画素データの位置が正しくありません");
@@ -310,7 +310,7 @@ QImage decodePixels(const Header& h, const std::vector<std::uint32_t>& palette, 
             fail(name, " の画素データが足りません");
         source.limit(need);
     }
-    QImage image(static_cast<int>(h.width), static_cast<int>(h.height), QImage::Format_RGB32);
+    TPixelImage image(static_cast<int>(h.width), static_cast<int>(h.height), TPixelFormat::Rgb32);
     if (image.isNull())
         throw std::bad_alloc();
     if (rle)
@@ -351,7 +351,7 @@ bool readAt(int fd, std::uint64_t offset, std::string& into, std::size_t n) {
 
 } // namespace
 
-QImage DecodeBmp(std::string_view file, const AnsiString& fileName) {
+TPixelImage DecodeBmp(std::string_view file, const AnsiString& fileName) {
     const Header h = readHeader(file, fileName);
     const std::vector<std::uint32_t> palette = readPalette(file, h, fileName);
     PixelSource pixels(h.pixelOffset <= file.size() ? file.substr(h.pixelOffset)
@@ -359,7 +359,7 @@ QImage DecodeBmp(std::string_view file, const AnsiString& fileName) {
     return decodePixels(h, palette, pixels, fileName);
 }
 
-QImage ReadBmpFile(const AnsiString& fileName) {
+TPixelImage ReadBmpFile(const AnsiString& fileName) {
     const std::string path = AnsiToUtf8(fileName);
     // Non-blocking, so that a named pipe in the picture's place cannot hang the program; it is
     // refused below as no regular file.

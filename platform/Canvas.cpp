@@ -1,10 +1,26 @@
 #include "Canvas.h"
 
-#include "QtColor.h"
 #include "TextMetrics.h"
 
 #include <QImage>
 #include <QPainter>
+
+namespace {
+
+// FIXME: text is still drawn by Qt, on the bitmap's own pixels, until the FreeType renderer
+// takes over.
+QImage wrapped(TPixelImage& image) {
+    return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                  image.format() == TPixelFormat::Rgb32 ? QImage::Format_RGB32
+                                                        : QImage::Format_ARGB32_Premultiplied);
+}
+
+QColor ToQColor(TColor color) {
+    const std::uint32_t c = ColorToRGB(color);
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+} // namespace
 
 // The face of the canvas's current font, looked up again only when the font changes.
 struct TCanvas::FontCache {
@@ -27,7 +43,7 @@ struct TCanvas::FontCache {
     }
 };
 
-TCanvas::TCanvas(QImage* image)
+TCanvas::TCanvas(TPixelImage* image)
     : Font(&font_), Brush(&brush_), image_(image), cache_(std::make_unique<FontCache>()) {}
 
 TCanvas::~TCanvas() = default;
@@ -84,7 +100,8 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
         painter.setPen(ToQColor(font_.Color));
     };
 
-    QPainter painter(image_);
+    QImage target = wrapped(*image_);
+    QPainter painter(&target);
     if (brush_.Style == bsSolid || offsets.size() == 1 || s.IsEmpty()) {
         prepare(painter);
         const int w = face.width(s.view(), Encoding);

@@ -9,6 +9,7 @@
 #include "AnsiString.h"
 #include "Font.h"
 #include "Rect.h"
+#include "PixelImage.h"
 #include "TextEncoding.h"
 
 #include <cstddef>
@@ -16,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-class QImage;
+
 class TCanvas;
 using HDC = TCanvas*;
 
@@ -34,7 +35,7 @@ class TCanvas {
 public:
     // A canvas that draws on image, which must outlive it (null: draws and measures nothing
     // but still measures text).
-    explicit TCanvas(QImage* image);
+    explicit TCanvas(TPixelImage* image);
     ~TCanvas();
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
@@ -69,11 +70,11 @@ public:
 
     // The device context raster operations take.
     HDC Handle() { return this; }
-    QImage* Image() const { return image_; }
+    TPixelImage* Image() const { return image_; }
 
 private:
     struct FontCache;
-    QImage* image_;
+    TPixelImage* image_;
     TFont font_;
     TBrush brush_;
     std::unique_ptr<FontCache> cache_;

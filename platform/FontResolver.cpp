@@ -1,9 +1,8 @@
 #include "FontResolver.h"
 
-#include "QtText.h"
+#include "SysUtils.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -49,14 +48,16 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>(negative ? -q : q);
 }
 
+namespace {
+std::atomic<int> screenDpi{96};
+}
+
 int ScreenDpi() {
-    if (!QGuiApplication::instance())
-        return 96;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 96;
-    const long dpi = std::lround(screen->logicalDotsPerInchY());
-    return dpi > 0 ? static_cast<int>(dpi) : 96;
+    return screenDpi.load(std::memory_order_relaxed);
+}
+
+void SetScreenDpi(int dpi) {
+    screenDpi.store(dpi > 0 ? dpi : 96, std::memory_order_relaxed);
 }
 
 void InstallFontSubstitutions() {
@@ -79,7 +80,7 @@ QFont ToQFont(const TFont& f) {
     if (pixels > MaxFontPixels)
         pixels = MaxFontPixels;
 
-    QFont font(installedFace(AnsiToQString(f.Name)));
+    QFont font(installedFace(QString::fromStdString(AnsiToUtf8(f.Name))));
     font.setPixelSize(static_cast<int>(pixels));
     font.setBold(f.Style.Contains(fsBold));
     font.setItalic(f.Style.Contains(fsItalic));

@@ -4,9 +4,11 @@
 
 #include <QFont>
 
-// Pixels per inch that point sizes are converted at: the primary screen's logical DPI, or 96
-// when there is no screen or it reports none.
+// Pixels per inch that point sizes are converted at: 96 unless SetScreenDpi said otherwise (the
+// desktop layer hands it the screen's).
 int ScreenDpi();
+// Sets ScreenDpi(); a value below 1 sets 96. Fonts measured before keep their sizes.
+void SetScreenDpi(int dpi);
 
 // The QFont that draws f: the face mapped to an installed font ("ＭＳ Ｐゴシック" to IPAPGothic),
 // the size in pixels at ScreenDpi(), bold and italic, and no antialiasing. Pixel sizes are held

@@ -1,6 +1,6 @@
 #include "Gdi.h"
 
-#include <QImage>
+#include "PixelImage.h"
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -13,16 +13,16 @@ struct Rect {
     std::int64_t x, y, w, h;
 };
 
-QImage* pixelsOf(HDC dc) {
-    QImage* image = dc ? dc->Image() : nullptr;
-    if (!image || image->isNull() || image->depth() != 32)
+TPixelImage* pixelsOf(HDC dc) {
+    TPixelImage* image = dc ? dc->Image() : nullptr;
+    if (!image || image->isNull())
         return nullptr;
     return image;
 }
 
 // Cuts the rectangle at (x, y) to the image and moves the paired rectangle (px, py) by as
 // much as was cut off on the left or top.
-void clipTo(const QImage& image, Rect& r, std::int64_t& px, std::int64_t& py) {
+void clipTo(const TPixelImage& image, Rect& r, std::int64_t& px, std::int64_t& py) {
     if (r.x < 0) {
         r.w += r.x;
         px -= r.x;
@@ -37,16 +37,16 @@ void clipTo(const QImage& image, Rect& r, std::int64_t& px, std::int64_t& py) {
     r.h = std::min<std::int64_t>(r.h, image.height() - r.y);
 }
 
-std::uint32_t* row(QImage& image, std::int64_t y) {
+std::uint32_t* row(TPixelImage& image, std::int64_t y) {
     return reinterpret_cast<std::uint32_t*>(image.scanLine(static_cast<int>(y)));
 }
 
 // Operates on whole pixels and sets the alpha byte where dest is RGB32, which requires it to
 // be 0xFF; a premultiplied dest keeps the alpha that the operation gives.
 template <typename Op>
-void combine(QImage& dest, const Rect& d, const QImage& src, std::int64_t sx, std::int64_t sy,
+void combine(TPixelImage& dest, const Rect& d, const TPixelImage& src, std::int64_t sx, std::int64_t sy,
              Op op) {
-    const std::uint32_t forced = dest.format() == QImage::Format_RGB32 ? Opaque : 0u;
+    const std::uint32_t forced = dest.format() == TPixelFormat::Rgb32 ? Opaque : 0u;
     for (std::int64_t j = 0; j < d.h; ++j) {
         std::uint32_t* out = row(dest, d.y + j) + d.x;
         const auto* in =
@@ -63,7 +63,7 @@ namespace {
 
 // The rectangle of dest that a copy from src at (sx, sy) reaches, with the source's matching
 // corner; false when nothing is left after clipping.
-bool clipPair(QImage& dest, const QImage& src, int x, int y, int w, int h, int sx, int sy, Rect& d,
+bool clipPair(TPixelImage& dest, const TPixelImage& src, int x, int y, int w, int h, int sx, int sy, Rect& d,
               std::int64_t& cx, std::int64_t& cy) {
     if (w <= 0 || h <= 0)
         return false;
@@ -86,7 +86,7 @@ inline std::uint32_t over(std::uint32_t s, std::uint32_t d, std::uint32_t invers
 // Fills the rectangle, clipped to dc's pixels, with the word valueFor gives for them.
 template <typename ValueFor>
 void fillClipped(HDC dc, int x, int y, int w, int h, ValueFor valueFor) {
-    QImage* dest = pixelsOf(dc);
+    TPixelImage* dest = pixelsOf(dc);
     if (!dest || w <= 0 || h <= 0)
         return;
     Rect d{x, y, w, h};
@@ -104,8 +104,8 @@ void fillClipped(HDC dc, int x, int y, int w, int h, ValueFor valueFor) {
 bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, std::uint32_t rop) {
     if (!destDc || !srcDc || (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT))
         return false;
-    QImage* dest = pixelsOf(destDc);
-    QImage* src = pixelsOf(srcDc);
+    TPixelImage* dest = pixelsOf(destDc);
+    TPixelImage* src = pixelsOf(srcDc);
     Rect d{};
     std::int64_t cx = 0, cy = 0;
     if (!dest || !src || !clipPair(*dest, *src, x, y, w, h, sx, sy, d, cx, cy))
@@ -120,8 +120,8 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
     // Whole rows move as they are only between RGB32 images; any other 32-bit format may
     // carry an alpha byte that must not reach an RGB32 bitmap.
     const bool plainRows =
-        dest->format() == src->format() && (dest->format() == QImage::Format_RGB32 ||
-                                            dest->format() == QImage::Format_ARGB32_Premultiplied);
+        dest->format() == src->format() && (dest->format() == TPixelFormat::Rgb32 ||
+                                            dest->format() == TPixelFormat::Argb32Premultiplied);
     if (rop == SRCCOPY && plainRows) {
         // Going against the direction of the shift reads every source row before it is
         // overwritten; memmove does the same within a row.
@@ -137,12 +137,13 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
         return true;
     }
 
-    QImage copy;
-    const QImage* from = src;
+    TPixelImage copy;
+    const TPixelImage* from = src;
     std::int64_t fx = cx, fy = cy;
     if (sameImage) {
-        copy = src->copy(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(d.w),
-                         static_cast<int>(d.h));
+        const int left = static_cast<int>(cx), top = static_cast<int>(cy);
+        copy = src->copy(
+            TRect{left, top, left + static_cast<int>(d.w), top + static_cast<int>(d.h)});
         from = &copy;
         fx = fy = 0;
     }
@@ -159,21 +160,21 @@ bool PatBlt(HDC destDc, int x, int y, int w, int h, std::uint32_t rop) {
     if (!destDc || (rop != BLACKNESS && rop != WHITENESS))
         return false;
     const std::uint32_t value = rop == BLACKNESS ? Opaque : 0xFFFFFFFFu;
-    fillClipped(destDc, x, y, w, h, [value](const QImage&) { return value; });
+    fillClipped(destDc, x, y, w, h, [value](const TPixelImage&) { return value; });
     return true;
 }
 
 bool AlphaBlend(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy) {
     if (!destDc || !srcDc)
         return false;
-    QImage* dest = pixelsOf(destDc);
-    QImage* src = pixelsOf(srcDc);
+    TPixelImage* dest = pixelsOf(destDc);
+    TPixelImage* src = pixelsOf(srcDc);
     Rect d{};
     std::int64_t cx = 0, cy = 0;
     if (!dest || !src || !clipPair(*dest, *src, x, y, w, h, sx, sy, d, cx, cy))
         return true;
     dest->bits();
-    const std::uint32_t forced = dest->format() == QImage::Format_RGB32 ? Opaque : 0u;
+    const std::uint32_t forced = dest->format() == TPixelFormat::Rgb32 ? Opaque : 0u;
     for (std::int64_t j = 0; j < d.h; ++j) {
         std::uint32_t* out = row(*dest, d.y + j) + d.x;
         const auto* in =
@@ -204,8 +205,8 @@ bool AlphaBlend(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int s
 bool FillTransparent(HDC destDc, int x, int y, int w, int h) {
     if (!destDc)
         return false;
-    fillClipped(destDc, x, y, w, h, [](const QImage& dest) {
-        return dest.format() == QImage::Format_RGB32 ? Opaque : 0u;
+    fillClipped(destDc, x, y, w, h, [](const TPixelImage& dest) {
+        return dest.format() == TPixelFormat::Rgb32 ? Opaque : 0u;
     });
     return true;
 }
@@ -228,7 +229,7 @@ void composeRow(std::uint32_t* out, const std::uint32_t* background,
 // The four bitmaps of a composition and the rectangle they share, clipped to all of them; false
 // when nothing is left.
 bool clipLayers(HDC destDc, HDC backgroundDc, HDC maskDc, HDC colorDc, int x, int y, int w, int h,
-                QImage*& dest, QImage* layers[3], Rect& d) {
+                TPixelImage*& dest, TPixelImage* layers[3], Rect& d) {
     dest = pixelsOf(destDc);
     layers[0] = pixelsOf(backgroundDc);
     layers[1] = pixelsOf(maskDc);
@@ -245,8 +246,8 @@ bool clipLayers(HDC destDc, HDC backgroundDc, HDC maskDc, HDC colorDc, int x, in
 
 // Whatever the formats, SRCCOPY, SRCAND and SRCPAINT in turn come to this: SRCCOPY keeps or
 // forces the alpha byte, and the forced alpha survives the AND because it is forced again after.
-std::uint32_t forcedAlpha(const QImage& dest) {
-    return dest.format() == QImage::Format_RGB32 ? Opaque : 0u;
+std::uint32_t forcedAlpha(const TPixelImage& dest) {
+    return dest.format() == TPixelFormat::Rgb32 ? Opaque : 0u;
 }
 
 } // namespace
@@ -255,8 +256,8 @@ bool ComposeMasked(HDC destDc, int x, int y, int w, int h, HDC backgroundDc, HDC
                    HDC colorDc) {
     if (!destDc || !backgroundDc || !maskDc || !colorDc)
         return false;
-    QImage* dest = nullptr;
-    QImage* layers[3] = {};
+    TPixelImage* dest = nullptr;
+    TPixelImage* layers[3] = {};
     Rect d{};
     if (!clipLayers(destDc, backgroundDc, maskDc, colorDc, x, y, w, h, dest, layers, d))
         return true;

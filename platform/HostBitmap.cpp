@@ -1,14 +1,14 @@
 #include "HostBitmap.h"
 
-#include <QImage>
+#include "PixelImage.h"
 
 THostBitmap::THostBitmap(std::uint8_t* pixels, int width, int height, int stride,
                          bool premultiplied)
-    : image_(std::make_unique<QImage>()), premultiplied_(premultiplied) {
+    : image_(std::make_unique<TPixelImage>()), premultiplied_(premultiplied) {
     if (pixels && width > 0 && height > 0 && stride >= width * 4)
         *image_ =
-            QImage(pixels, width, height, stride,
-                   premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            TPixelImage(pixels, width, height, stride,
+                   premultiplied ? TPixelFormat::Argb32Premultiplied : TPixelFormat::Rgb32);
     canvas_ = std::make_unique<TCanvas>(image_.get());
 }
 

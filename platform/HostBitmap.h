@@ -21,7 +21,7 @@ public:
     TCanvas* Canvas() { return canvas_.get(); }
 
 private:
-    std::unique_ptr<QImage> image_;
+    std::unique_ptr<TPixelImage> image_;
     std::unique_ptr<TCanvas> canvas_;
     bool premultiplied_;
 };

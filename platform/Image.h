@@ -1,10 +1,12 @@
 #pragma once
-// The image control: a widget that shows its picture's bitmap at its top-left corner, unscaled.
+// The image control: a picture shown at its top-left corner, unscaled, at the control's size,
+// and the mouse on it. This is all the engine and the program's code see of it; on a desktop,
+// TImageWidget (desktop/ImageWidget.h) is the window that shows it, and without one a control
+// of a set size draws into its picture all the same.
 #include "Bitmap.h"
 #include "Classes.h"
 #include "Rect.h"
 
-#include <QWidget>
 #include <functional>
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -14,33 +16,34 @@ constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 
-class TImage : public QWidget, public TObject {
+class TImage : public TObject {
 public:
-    explicit TImage(QWidget* parent = nullptr);
+    TImage() = default;
     ~TImage() override;
+    TImage(const TImage&) = delete;
+    TImage& operator=(const TImage&) = delete;
 
-    // The control's size in pixels (the widget's, not the picture's).
-    int Width() const { return width(); }
-    int Height() const { return height(); }
+    // The control's size in pixels (the control's, not the picture's); a view gives its own.
+    virtual int Width() const { return width_; }
+    virtual int Height() const { return height_; }
+    // The size of a control without a view; sizes below 0 count as 0.
+    void SetSize(int width, int height);
 
     TPicture* Picture() { return &picture_; }
     // The picture's canvas. An image without a picture first gets a blank white bitmap of its
     // own size.
     TCanvas* Canvas();
-    // Repaints the control before it returns.
-    void Refresh();
-    // Repaints the part of the control inside r (image pixels) before it returns; nothing when
-    // that part is empty. Whatever else needed painting is painted too.
-    void Refresh(const TRect& r);
+    // A view repaints the control before it returns; without one there is nothing to show.
+    virtual void Refresh() {}
+    // A view repaints the part of the control inside r (image pixels) before it returns, and
+    // whatever else needed painting; nothing when that part is empty.
+    virtual void Refresh(const TRect& r) { (void)r; }
 
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     TPicture picture_;
+    int width_ = 0;
+    int height_ = 0;
 };

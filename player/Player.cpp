@@ -10,7 +10,6 @@
 
 #include "engine/MsgView3.h"
 #include "platform/FontFiles.h"
-#include "platform/GuiSession.h"
 #include "platform/HostBitmap.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
@@ -151,9 +150,7 @@ struct Player::Impl {
     }
 };
 
-Player::Player() : impl_(std::make_unique<Impl>()) {
-    EnsureGuiApplication();
-}
+Player::Player() : impl_(std::make_unique<Impl>()) {}
 
 Player::~Player() = default;
 

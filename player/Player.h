@@ -15,11 +15,12 @@
 //   timed wait  a pause of a wait tag or between characters; it passes at once while hurried
 //   backlog     the plain text of what has been shown, for a history screen
 //
-// Threads: a player is used from one thread, the thread that draws with Qt (a Qt program's GUI
-// thread; for hosts without Qt, the thread of the first player, on which the library creates
-// an offscreen QGuiApplication). Players share no state: several boxes may play at once.
+// Threads: a player may be used from any thread, by one thread at a time. Players on different
+// threads may play at once: what they share (the faces and glyphs of the fonts) is locked. The
+// library leaves the host's process as it found it: no locale, environment or signal is
+// changed, no event loop runs, and nothing is written to standard output or error.
 //
-// This header includes no Qt header; see QtPixels.h for a QImage target.
+// Nothing here needs a toolkit; for a Qt host, desktop/QtPixels.h makes a QImage the target.
 #include "player/Export.h"
 
 #include <chrono>

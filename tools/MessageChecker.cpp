@@ -5,7 +5,7 @@
 #include "engine/MsgView3.h"
 #include "platform/Bitmap.h"
 #include "platform/FontCoverage.h"
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 

@@ -1,7 +1,7 @@
 #include "tools/PlaySetup.h"
 
 #include "platform/Colors.h"
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 #include "tools/MessageFile.h"
 #include "tools/Renderer.h"

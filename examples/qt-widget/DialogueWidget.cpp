@@ -1,6 +1,6 @@
 #include "DialogueWidget.h"
 
-#include "player/QtPixels.h"
+#include "desktop/QtPixels.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

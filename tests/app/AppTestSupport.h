@@ -4,7 +4,7 @@
 // in the middle of a running message are in support/Steering.h.
 #include "app/frmFont.h"
 #include "app/msg3main.h"
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 #include "support/Steering.h"
 
 // The widget classes of the windows' components, which every test of the windows touches.

@@ -2,7 +2,7 @@
 // error names the compression, and only the file's headers are read, however large it is.
 #include "AppTestSupport.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "support/BytesRead.h"
 
 #include <QFile>

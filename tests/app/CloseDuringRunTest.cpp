@@ -2,7 +2,7 @@
 // run has returned; the engine is freed once, with the window.
 #include "AppTestSupport.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
 
 #include <QComboBox>
 #include <QPointer>

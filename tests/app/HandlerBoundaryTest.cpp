@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/HandlerBoundary.h"
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "platform/SysUtils.h"
 
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/MessageText.h"
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 
 #include <QPlainTextEdit>
 

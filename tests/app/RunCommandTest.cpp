@@ -2,7 +2,7 @@
 // drawing of the message, and a colour error in the middle of a message.
 #include "AppTestSupport.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
 
 #include <QCheckBox>
 #include <QComboBox>

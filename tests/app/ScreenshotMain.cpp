@@ -6,7 +6,7 @@
 // Runs headless when no display is set. Not a test; the documentation's picture comes from it.
 #include "app/frmFont.h"
 #include "app/msg3main.h"
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "platform/FontResolver.h"
 
 #include <QApplication>

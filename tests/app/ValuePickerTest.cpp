@@ -1,7 +1,7 @@
 // The value picker on its own: modes, captions, ranges, labels, placement and results.
 #include "AppTestSupport.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
 
 #include <QApplication>
 #include <QLabel>

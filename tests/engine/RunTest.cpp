@@ -1,7 +1,7 @@
 // The run as a whole: what Execute leaves behind, refusals, quitting and errors.
 #include "EngineSupport.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "platform/Gdi.h"
 #include "platform/SysUtils.h"
 

@@ -1,7 +1,7 @@
 // The application object: dispatching, sleeping waits, terminating, and the exception box.
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "ModalAnswer.h"
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 #include "platform/Ticks.h"
 

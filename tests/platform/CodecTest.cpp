@@ -1,6 +1,6 @@
 // Shift-JIS conversions at the edges: program literals, UTF-8 and Qt strings.
 #include "platform/Font.h"
-#include "platform/QtText.h"
+#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Message boxes: caption and icon by type, the buttons asked for, and the result returned.
-#include "platform/Dialogs.h"
+#include "desktop/Dialogs.h"
 #include "ModalAnswer.h"
 #include "platform/SysUtils.h"
 

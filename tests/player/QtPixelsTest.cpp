@@ -1,5 +1,5 @@
 // pixelBufferOf: a QImage as the player's target, in each format a Qt host may hand over.
-#include "player/QtPixels.h"
+#include "desktop/QtPixels.h"
 #include "PlayerSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Steering.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
 #include "platform/Ticks.h"
 
 #include <QAbstractEventDispatcher>

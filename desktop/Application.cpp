@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "QtText.h"
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // display of exceptions.
 //
 // Needs a QApplication to exist before any member is used.
-#include "AnsiString.h"
-#include "Ticks.h"
+#include "platform/AnsiString.h"
+#include "platform/Ticks.h"
 
 #include <exception>
 

@@ -3,7 +3,8 @@
 // (WaitPace.h), which a key wait and a held button start again.
 #include "engine/MsgView3.h"
 
-#include "platform/Application.h"
+#include "desktop/Application.h"
+#include "platform/SysUtils.h"
 #include "platform/Ticks.h"
 
 #include <chrono>
@@ -19,6 +20,24 @@ struct UnplayedNodes {
 };
 
 } // namespace
+
+bool TMessageOut::Execute(AnsiString text, std::int32_t effect) {
+    if (FBusy)
+        return false;
+    if (!FImage)
+        throw Exception("TMessageOut::Execute: FImage is not set");
+
+    TImageTarget target(*FImage);
+    TMsgNode* head = BeginRun(target, text, effect);
+    // The run ends however playback is left; playback frees the list node by node.
+    struct RunEnd {
+        TMessageOut& engine;
+        ~RunEnd() { engine.EndRun(); }
+    } end{*this};
+    PlayList(head, text, RunHasPlanes());
+    return true;
+}
+
 
 void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) {
     FCharWait = FDefaultWait;
@@ -37,6 +56,17 @@ void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) 
             return;
     }
     // The last node is never played; rest frees it.
+}
+
+void TMessageOut::PlayNode(TImage* image, TMsgNode* node, const AnsiString& text, bool draw,
+                           bool planes) {
+    // Inside a run the target is the run's; a host calling this on its own gets one for image.
+    if (target_) {
+        performBlocking(*target_, playNode(target_, node, text, draw, planes), node);
+        return;
+    }
+    TImageTarget own(*image);
+    performBlocking(own, playNode(&own, node, text, draw, planes), node);
 }
 
 void TMessageOut::performBlocking(TDrawTarget& target, const TPlayRequest& request,

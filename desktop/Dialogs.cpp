@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "QtText.h"
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "QtText.h"
 
-#include "ShiftJisCodec.h"
-#include "SysUtils.h"
+#include "platform/ShiftJisCodec.h"
+#include "platform/SysUtils.h"
 
 QString AnsiToQString(const char* bytes, int length) {
     if (!bytes || length <= 0)

@@ -1,6 +1,6 @@
 #pragma once
 // Where colours meet Qt: for the platform itself and the program's widgets, never for the engine.
-#include "Colors.h"
+#include "platform/Colors.h"
 
 #include <QColor>
 

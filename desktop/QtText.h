@@ -1,7 +1,7 @@
 #pragma once
 // Where Shift-JIS text meets Qt: for the platform itself and the program's widgets, never for
 // the engine.
-#include "AnsiString.h"
+#include "platform/AnsiString.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Message boxes.
-#include "AnsiString.h"
+#include "platform/AnsiString.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
