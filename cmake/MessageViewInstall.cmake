@@ -1,6 +1,8 @@
 # cmake --install puts the three libraries, their headers, a CMake package (find_package
-# (MessageView) gives MessageView::player, MessageView::engine and MessageView::platform) and a
-# pkg-config file for the player under any prefix.
+# (MessageView) gives MessageView::player, MessageView::engine and MessageView::platform, none of
+# which needs Qt) and a pkg-config file for the player under any prefix; with the desktop layer
+# built, also the component "desktop" for Qt hosts (find_package(MessageView COMPONENTS desktop)
+# gives MessageView::desktop and brings Qt 6 Widgets along).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -23,6 +25,20 @@ endforeach()
 install(EXPORT MessageViewTargets
     NAMESPACE MessageView::
     DESTINATION ${msg_package_dir})
+
+if(TARGET msgview_desktop)
+    install(TARGETS msgview_desktop
+        EXPORT MessageViewDesktopTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/desktop/
+        DESTINATION ${msg_include_dir}/desktop
+        FILES_MATCHING PATTERN "*.h")
+    install(EXPORT MessageViewDesktopTargets
+        NAMESPACE MessageView::
+        DESTINATION ${msg_package_dir})
+endif()
 if(BUILD_SHARED_LIBS)
     set(MSG_STATIC_LIBRARIES OFF)
 else()
@@ -41,16 +57,17 @@ install(FILES
     DESTINATION ${msg_package_dir})
 
 # pkg-config knows only the player, the interface a game links. A shared player brings the
-# engine and the platform along itself; a static one needs them, Qt and ICU on the link line.
+# engine and the platform along itself; a static one needs them and the platform's text
+# libraries on the link line.
 if(BUILD_SHARED_LIBS)
     set(MSG_PC_LIBS "-lmsgview_player")
     set(MSG_PC_LIBS_PRIVATE "-lmsgview_engine -lmsgview_platform")
     set(MSG_PC_REQUIRES "")
-    set(MSG_PC_REQUIRES_PRIVATE "Qt6Widgets Qt6Gui Qt6Core icu-uc")
+    set(MSG_PC_REQUIRES_PRIVATE "icu-uc freetype2 harfbuzz fontconfig")
 else()
     set(MSG_PC_LIBS "-lmsgview_player -lmsgview_engine -lmsgview_platform")
     set(MSG_PC_LIBS_PRIVATE "")
-    set(MSG_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core icu-uc")
+    set(MSG_PC_REQUIRES "icu-uc freetype2 harfbuzz fontconfig")
     set(MSG_PC_REQUIRES_PRIVATE "")
 endif()
 file(RELATIVE_PATH MSG_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -38,7 +38,6 @@ bool TMessageOut::Execute(AnsiString text, std::int32_t effect) {
     return true;
 }
 
-
 void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) {
     FCharWait = FDefaultWait;
     FLineTop = 0;

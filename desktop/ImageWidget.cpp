@@ -80,11 +80,10 @@ void TImageWidget::paintEvent(QPaintEvent* event) {
     if (shown->HasGraphic() && !shown->Bitmap()->Image().isNull()) {
         TPixelImage& pixels = shown->Bitmap()->Image();
         // A view of the bitmap's own pixels: nothing is copied for a paint.
-        const QImage image(pixels.constBits(), pixels.width(), pixels.height(),
-                           pixels.bytesPerLine(),
-                           pixels.format() == TPixelFormat::Rgb32
-                               ? QImage::Format_RGB32
-                               : QImage::Format_ARGB32_Premultiplied);
+        const QImage image(
+            pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+            pixels.format() == TPixelFormat::Rgb32 ? QImage::Format_RGB32
+                                                   : QImage::Format_ARGB32_Premultiplied);
         picture = image.rect();
         const QRect part = area.intersected(picture);
         painter.drawImage(part.topLeft(), image, part);

@@ -1,6 +1,4 @@
 // The markup's parsers on arbitrary bytes: tags, numbers, colours and character boundaries.
-#include "FuzzSupport.h"
-
 #include "engine/MsgView3.h"
 #include "platform/Colors.h"
 #include "platform/SysUtils.h"
@@ -23,7 +21,6 @@ TMbcsByteType naiveByteType(const AnsiString& s, int index) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ensureApplication();
     const AnsiString text(reinterpret_cast<const char*>(data), size);
 
     int value = 0;

@@ -1,7 +1,8 @@
-// Lays out and plays arbitrary bytes as a message, with waits off. The first bytes of the input
-// choose the effect, the box, the options and the start font; the rest is the message.
-#include "FuzzSupport.h"
-
+// Lays out and plays arbitrary bytes as a message, with waits off, as Execute plays it: the run's
+// start, every node's step and the run's end, on an image control of the input's size. The
+// first bytes of the input choose the effect, the box, the options and the start font; the rest
+// is the message.
+#include "engine/DrawTarget.h"
 #include "engine/MsgView3.h"
 #include "platform/SysUtils.h"
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ensureApplication();
     if (size < 6)
         return 0;
     const int effect = data[0] % 8; // 6 and 7 are outside the effects on purpose
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int margin = data[5] % 16;
 
     static TImage image;
-    image.resize(boxWidth + 2 * margin, boxHeight + 2 * margin);
+    image.SetSize(boxWidth + 2 * margin, boxHeight + 2 * margin);
     image.Picture()->Clear();
     TCanvas* canvas = image.Canvas();
     canvas->Font->Size = fontSize;
@@ -38,7 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.FShowKeyWaitChar = options & 4;
     engine.FShadow = options & 8;
     try {
-        engine.Execute(AnsiString(reinterpret_cast<const char*>(data + 6), size - 6), effect);
+        const AnsiString text(reinterpret_cast<const char*>(data + 6), size - 6);
+        TImageTarget target(image);
+        TMsgNode* head = engine.BeginRun(target, text, effect);
+        struct RunEnd {
+            TMessageOut& engine;
+            TMsgNode* head;
+            ~RunEnd() {
+                engine.FreeList(head);
+                engine.EndRun();
+            }
+        } end{engine, head};
+        for (TMsgNode* node = head; node && node->Next; node = node->Next)
+            engine.PlayStep(node, text);
     } catch (const EConvertError&) {
         // A colour tag that names no colour: the one error a message can raise.
     }

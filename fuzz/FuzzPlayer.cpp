@@ -4,7 +4,6 @@
 // all reached. Then presses keep coming, and the message must end.
 //
 // Input: 8 bytes of settings, a count n, n operations of 2 bytes, and the message.
-#include "FuzzSupport.h"
 
 #include "player/Player.h"
 
@@ -17,7 +16,6 @@
 using namespace std::chrono_literals;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ensureApplication();
     if (size < 9)
         return 0;
     msgview::Options o;

@@ -5,8 +5,6 @@
 
 #include <memory>
 
-
-
 // The largest picture LoadFromFile accepts, in pixels (a side) and in pixels (the area).
 // Larger headers are refused before any pixel memory is allocated.
 constexpr int MaxPictureSide = 16384;

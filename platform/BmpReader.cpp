@@ -294,8 +294,8 @@ void decodeRle(PixelSource& source, const Header& h, const std::vector<std::uint
 // The picture whose headers are h and whose pixels source holds from its start. The pixels'
 // size is checked against what the source holds before the picture is allocated, and no more
 // bytes are taken than the pixels need.
-TPixelImage decodePixels(const Header& h, const std::vector<std::uint32_t>& palette, PixelSource& source,
-                    const AnsiString& name) {
+TPixelImage decodePixels(const Header& h, const std::vector<std::uint32_t>& palette,
+                         PixelSource& source, const AnsiString& name) {
     if (h.pixelOffset < h.paletteOffset)
         fail(name, " の画素データの位置が正しくありません");
     const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;

@@ -8,15 +8,14 @@
 // pixels around the glyphs stay as they were; a solid brush fills the text's cell first.
 #include "AnsiString.h"
 #include "Font.h"
-#include "Rect.h"
 #include "PixelImage.h"
+#include "Rect.h"
 #include "TextEncoding.h"
 
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string_view>
-
 
 class TCanvas;
 using HDC = TCanvas*;

@@ -44,8 +44,8 @@ std::uint32_t* row(TPixelImage& image, std::int64_t y) {
 // Operates on whole pixels and sets the alpha byte where dest is RGB32, which requires it to
 // be 0xFF; a premultiplied dest keeps the alpha that the operation gives.
 template <typename Op>
-void combine(TPixelImage& dest, const Rect& d, const TPixelImage& src, std::int64_t sx, std::int64_t sy,
-             Op op) {
+void combine(TPixelImage& dest, const Rect& d, const TPixelImage& src, std::int64_t sx,
+             std::int64_t sy, Op op) {
     const std::uint32_t forced = dest.format() == TPixelFormat::Rgb32 ? Opaque : 0u;
     for (std::int64_t j = 0; j < d.h; ++j) {
         std::uint32_t* out = row(dest, d.y + j) + d.x;
@@ -63,8 +63,8 @@ namespace {
 
 // The rectangle of dest that a copy from src at (sx, sy) reaches, with the source's matching
 // corner; false when nothing is left after clipping.
-bool clipPair(TPixelImage& dest, const TPixelImage& src, int x, int y, int w, int h, int sx, int sy, Rect& d,
-              std::int64_t& cx, std::int64_t& cy) {
+bool clipPair(TPixelImage& dest, const TPixelImage& src, int x, int y, int w, int h, int sx, int sy,
+              Rect& d, std::int64_t& cx, std::int64_t& cy) {
     if (w <= 0 || h <= 0)
         return false;
     Rect s{sx, sy, w, h};
@@ -142,8 +142,8 @@ bool BitBlt(HDC destDc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, s
     std::int64_t fx = cx, fy = cy;
     if (sameImage) {
         const int left = static_cast<int>(cx), top = static_cast<int>(cy);
-        copy = src->copy(
-            TRect{left, top, left + static_cast<int>(d.w), top + static_cast<int>(d.h)});
+        copy =
+            src->copy(TRect{left, top, left + static_cast<int>(d.w), top + static_cast<int>(d.h)});
         from = &copy;
         fx = fy = 0;
     }

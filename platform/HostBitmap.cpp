@@ -8,7 +8,7 @@ THostBitmap::THostBitmap(std::uint8_t* pixels, int width, int height, int stride
     if (pixels && width > 0 && height > 0 && stride >= width * 4)
         *image_ =
             TPixelImage(pixels, width, height, stride,
-                   premultiplied ? TPixelFormat::Argb32Premultiplied : TPixelFormat::Rgb32);
+                        premultiplied ? TPixelFormat::Argb32Premultiplied : TPixelFormat::Rgb32);
     canvas_ = std::make_unique<TCanvas>(image_.get());
 }
 

@@ -52,7 +52,9 @@ TPixelImage& TPixelImage::operator=(const TPixelImage& other) {
     return *this;
 }
 
-TPixelImage::TPixelImage(TPixelImage&& other) noexcept { *this = std::move(other); }
+TPixelImage::TPixelImage(TPixelImage&& other) noexcept {
+    *this = std::move(other);
+}
 
 TPixelImage& TPixelImage::operator=(TPixelImage&& other) noexcept {
     if (this == &other)
@@ -90,8 +92,8 @@ TPixelImage TPixelImage::copy(const TRect& r) const {
         part.fill(0); // QImage-like: what lies outside is black
     const TRect inside = r.Intersected(rect());
     for (int y = inside.Top; y < inside.Bottom; ++y)
-        std::memcpy(part.scanLine(y - r.Top) + (inside.Left - r.Left), constScanLine(y) + inside.Left,
-                    static_cast<std::size_t>(inside.Width()) * 4);
+        std::memcpy(part.scanLine(y - r.Top) + (inside.Left - r.Left),
+                    constScanLine(y) + inside.Left, static_cast<std::size_t>(inside.Width()) * 4);
     return part;
 }
 

@@ -24,7 +24,7 @@ cmake --build "$build_dir" --parallel "$(nproc)" \
 
 export LSAN_OPTIONS=suppressions=$root/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export QT_QPA_PLATFORM=offscreen
+# Nothing a fuzz target runs needs a display or Qt.
 mkdir -p "$build_dir/artifacts"
 total=0
 for target in "${targets[@]}"; do
