@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# What a game pays for the player: installs the shared libraries of this tree (or of the tree
+# given as the first argument, to compare another version in the same run) into a temporary
+# prefix, builds bench/footprint against it, and reports
+#   - the bytes of the libraries the game loads beyond the C and C++ runtime (and the same
+#     without ICU's data), from ldd;
+#   - resident memory at main() and after the first start(), against the same program without
+#     the library, and the time of the first start() and of the whole run: the median and the
+#     range over RUNS fresh processes (default 15).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+tree=${1:-$root}
+runs=${RUNS:-15}
+work=$(mktemp -d "${TMPDIR:-/tmp}/footprint.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+quiet() { "$@" >"$work/log" 2>&1 || { tail -n 30 "$work/log"; exit 1; }; }
+quiet cmake -S "$tree" -B "$work/library" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=ON -DMSG_TESTS=OFF -DMSG_PROGRAMS=OFF -DMSG_BENCH=OFF \
+    -DMSG_EXAMPLES=OFF -DMSG_WERROR=OFF
+quiet cmake --build "$work/library" --parallel "$(nproc)"
+quiet cmake --install "$work/library" --prefix "$work/prefix"
+quiet cmake -S "$root/bench/footprint" -B "$work/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_INSTALL_RPATH="$work/prefix/lib" \
+    -DCMAKE_BUILD_RPATH="$work/prefix/lib"
+quiet cmake --build "$work/game"
+
+# The libraries beyond libc, libm, libgcc, libstdc++, the loader and the vDSO.
+ldd "$work/game/game_with_player" | awk '/=> \// { print $3 }' |
+    grep -Ev '/(libc|libm|libgcc_s|libstdc\+\+|ld-linux[^/]*)\.so' >"$work/libs" || true
+total=0 icu=0 count=0
+while read -r lib; do
+    size=$(stat -L -c %s "$lib")
+    total=$((total + size))
+    count=$((count + 1))
+    case "$lib" in *libicu*) icu=$((icu + size)) ;; esac
+done <"$work/libs"
+echo "footprint: $count libraries beyond the C and C++ runtime, $((total / 1024)) KiB" \
+    "($(((total - icu) / 1024)) KiB without ICU)"
+if grep -q libQt "$work/libs"; then echo "footprint: Qt libraries: $(grep -c libQt "$work/libs")"; fi
+
+# median_range VALUES...: "median (min–max)".
+median_range() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%s (%s–%s)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+for program in game_without_player game_with_player; do
+    declare -a main=() after=() first=() whole=()
+    for _ in $(seq "$runs"); do
+        line=$(env -i PATH="$PATH" HOME="$HOME" "$work/game/$program")
+        eval "$(sed 's/\([a-z_]*\)=/local_\1=/g' <<<"$line")"
+        main+=("$local_rss_main_kib") after+=("$local_rss_after_start_kib")
+        first+=("$local_first_start_ms") whole+=("$local_run_ms")
+    done
+    echo "footprint: $program: RSS at main $(median_range "${main[@]}") KiB," \
+        "after the first start $(median_range "${after[@]}") KiB," \
+        "first start $(median_range "${first[@]}") ms, whole run $(median_range "${whole[@]}") ms"
+    unset main after first whole
+done
