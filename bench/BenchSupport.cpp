@@ -1,8 +1,8 @@
 #include "bench/BenchSupport.h"
 
+#include "desktop/ImageWidget.h"
 #include "engine/MsgView3.h"
 #include "platform/Gdi.h"
-#include "platform/Image.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -118,7 +118,7 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& registerBe
     return 0;
 }
 
-void prepareImage(TImage& image, int width, int height) {
+void prepareImage(TImageWidget& image, int width, int height) {
     image.resize(width, height);
     TCanvas* canvas = image.Canvas();
     PatBlt(canvas->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
@@ -127,12 +127,12 @@ void prepareImage(TImage& image, int width, int height) {
     canvas->Brush->Style = bsClear;
 }
 
-void showImage(TImage& image) {
+void showImage(TImageWidget& image) {
     image.show();
     QApplication::processEvents();
 }
 
-void prepareEngine(TMessageOut& engine, TImage& image) {
+void prepareEngine(TMessageOut& engine, TImageWidget& image) {
     engine.FImage = &image;
     engine.FLeft = 0;
     engine.FTop = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class TImage;
+class TImageWidget;
 class TMessageOut;
 
 // A measurement and the floor it is compared with: two benchmark names (a name also matches the
@@ -24,10 +24,10 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& registerBe
                   std::vector<Comparison> comparisons);
 
 // The test program's image: 409 x 217, white, canvas font size 11 in black, clear brush.
-void prepareImage(TImage& image, int width = 409, int height = 217);
+void prepareImage(TImageWidget& image, int width = 409, int height = 217);
 
 // Shows image and lets it be painted once.
-void showImage(TImage& image);
+void showImage(TImageWidget& image);
 
 // An engine that draws on image with the text box covering all of it, as the run command sets it.
-void prepareEngine(TMessageOut& engine, TImage& image);
+void prepareEngine(TMessageOut& engine, TImageWidget& image);

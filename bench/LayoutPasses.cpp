@@ -1,14 +1,14 @@
 #include "bench/LayoutPasses.h"
 
 #include "bench/BenchSupport.h"
+#include "desktop/ImageWidget.h"
+#include "desktop/QtFont.h"
 #include "engine/MsgView3.h"
-#include "platform/FontResolver.h"
-#include "platform/Image.h"
 
 #include <QTextLayout>
 
 struct EngineLayout::Parts {
-    TImage image;
+    TImageWidget image;
     TMessageOut engine;
     TFont startFont;
 };

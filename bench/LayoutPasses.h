@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class TMessageOut;
-class TImage;
+class TImageWidget;
 
 // The test program's image and engine, ready for layout passes.
 struct EngineLayout {

@@ -5,8 +5,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/HeapCounter.h"
 #include "bench/MessageGenerator.h"
+#include "desktop/ImageWidget.h"
 #include "engine/MsgView3.h"
-#include "platform/Image.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -35,7 +35,7 @@ void report(benchmark::State& state, std::size_t base, std::size_t bytes) {
 
 void layoutOnly(benchmark::State& state, std::int32_t effect) {
     const GeneratedMessage& m = tenMegabytes();
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
@@ -55,7 +55,7 @@ void layoutOnly(benchmark::State& state, std::int32_t effect) {
 
 void layoutAndPlay(benchmark::State& state, std::int32_t effect) {
     const GeneratedMessage& m = tenMegabytes();
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);

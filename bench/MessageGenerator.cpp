@@ -1,8 +1,8 @@
 #include "bench/MessageGenerator.h"
 
-#include "platform/Font.h"
-#include "platform/FontResolver.h"
+#include "desktop/QtFont.h"
 #include "desktop/QtText.h"
+#include "platform/Font.h"
 #include "platform/SysUtils.h"
 
 #include <QTextCharFormat>

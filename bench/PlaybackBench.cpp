@@ -6,10 +6,10 @@
 // (what the hurry path does). scripts/bench.sh runs this offscreen and on an X server (Xvfb).
 #include "bench/BenchSupport.h"
 #include "bench/MessageGenerator.h"
+#include "desktop/ImageWidget.h"
+#include "desktop/QtFont.h"
 #include "engine/MsgView3.h"
-#include "platform/FontResolver.h"
 #include "platform/Gdi.h"
-#include "platform/Image.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -46,7 +46,7 @@ struct EveryDispatch {
 
 void enginePlayback(benchmark::State& state, bool hurried) {
     const GeneratedMessage& m = message();
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     showImage(image);
     TMessageOut engine;
@@ -71,10 +71,13 @@ enum class Shown { WholeControl, CharacterRect, CharacterRectAndDispatch };
 // The least a character effect can do: draw the character, show it.
 void drawAndRepaintFloor(benchmark::State& state, Shown shown) {
     const GeneratedMessage& m = message();
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     showImage(image);
-    QImage& pixels = image.Picture()->Bitmap()->Image();
+    // The floor draws with Qt straight into the control's own pixels.
+    TPixelImage& bitmap = image.Picture()->Bitmap()->Image();
+    QImage pixels(bitmap.bits(), bitmap.width(), bitmap.height(), bitmap.bytesPerLine(),
+                  QImage::Format_RGB32);
     TFont font;
     font.Size = 11;
     const QFont qfont = ToQFont(font);

@@ -9,8 +9,8 @@
 #include "app/MessageLines.h"
 #include "app/SampleMessage.h"
 #include "bench/BenchSupport.h"
+#include "desktop/ImageWidget.h"
 #include "engine/MsgView3.h"
-#include "platform/Image.h"
 #include "platform/SysUtils.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ double runDelaySeconds() {
 // Milliseconds of waits in the list that a run of text in effect builds: every timed wait, and
 // one blink phase for every key wait.
 double nominalMs(const AnsiString& text, std::int32_t effect) {
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
@@ -64,7 +64,7 @@ double nominalMs(const AnsiString& text, std::int32_t effect) {
 void playSample(benchmark::State& state) {
     const AnsiString text = sampleText();
     const double nominal = nominalMs(text, EFF_CHAR_KEYWAIT);
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     image.Picture()->LoadFromFile(MSG_SOURCE_DIR "/app/back.bmp");
     image.Canvas()->Font->Size = 11;

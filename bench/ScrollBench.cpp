@@ -4,9 +4,9 @@
 // from the snapshot: four image-sized buffers, each read or written once. Shown, both also
 // repaint the rows that changed (here the whole box, which is the whole image).
 #include "bench/BenchSupport.h"
+#include "desktop/ImageWidget.h"
 #include "engine/MsgView3.h"
 #include "platform/Gdi.h"
-#include "platform/Image.h"
 #include "platform/SysUtils.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ void preparePlane(TBitmap& plane, const TFont& font, std::uint32_t fill, bool ma
 }
 
 void engineScroll(benchmark::State& state, bool shown) {
-    TImage image;
+    TImageWidget image;
     prepareImage(image, ImageWidth, ImageHeight);
     if (shown)
         showImage(image);
@@ -78,14 +78,14 @@ void engineScroll(benchmark::State& state, bool shown) {
 }
 
 void copiesFloor(benchmark::State& state, bool shown) {
-    TImage image;
+    TImageWidget image;
     prepareImage(image, ImageWidth, ImageHeight);
     if (shown)
         showImage(image);
     TBitmap background, colorPlane, maskPlane;
     for (TBitmap* b : {&background, &colorPlane, &maskPlane})
         b->SetSize(ImageWidth, ImageHeight);
-    QImage& pixels = image.Picture()->Bitmap()->Image();
+    TPixelImage& pixels = image.Picture()->Bitmap()->Image();
     const int shift = image.Canvas()->TextHeight("A");
     const std::size_t stride = static_cast<std::size_t>(pixels.bytesPerLine());
     const std::size_t moved = stride * static_cast<std::size_t>(ImageHeight - shift);

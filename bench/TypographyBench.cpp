@@ -3,8 +3,8 @@
 // and a page of outlined text played at once, beside the same page without outlines.
 #include "bench/BenchSupport.h"
 #include "bench/MessageGenerator.h"
+#include "desktop/ImageWidget.h"
 #include "engine/MsgView3.h"
-#include "platform/Image.h"
 #include "platform/SysUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ const AnsiString& rubyMessage() {
 
 void layout(benchmark::State& state, const AnsiString& text, std::int32_t effect,
             const std::function<void(TMessageOut&)>& configure) {
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);
@@ -59,7 +59,7 @@ void layout(benchmark::State& state, const AnsiString& text, std::int32_t effect
 // One page of text played at once, timed waits passed, as a skip or EFF_NONE shows it.
 void page(benchmark::State& state, int outlineWidth) {
     static const GeneratedMessage m = generateMessage({0, 600, false, 3});
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     TMessageOut engine;
     prepareEngine(engine, image);

@@ -4,9 +4,9 @@
 // source, a 16 ms timer such as a game's frame timer, keeps waking the event loop (the goal:
 // never early, 99 % within a millisecond).
 #include "bench/BenchSupport.h"
-#include "engine/MsgView3.h"
 #include "desktop/Application.h"
-#include "platform/Image.h"
+#include "desktop/ImageWidget.h"
+#include "engine/MsgView3.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,7 +30,7 @@ double processCpuSeconds() {
 }
 
 void measureWait(benchmark::State& state, const char* message, bool answerAfterTwoSeconds) {
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     showImage(image);
     TMessageOut engine;
@@ -97,7 +97,7 @@ struct FrameTimer {
 // (below 0: early; the one dispatch of events before it only makes it look later). The runs
 // start at a random phase of the millisecond.
 void engineLateness(benchmark::State& state) {
-    TImage image;
+    TImageWidget image;
     prepareImage(image);
     showImage(image);
     TMessageOut engine;
