@@ -2,6 +2,7 @@
 
 #include "desktop/Application.h"
 #include "platform/SysUtils.h"
+#include "support/QtPixelImage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,6 +44,10 @@ QImage TestBackground(int width, int height) {
             picture.setPixel(x, y, qRgb(200 + x % 50, 210 + y % 40, 230 + (x + y) % 20));
     }
     return picture;
+}
+
+QImage PictureOf(TImage& image) {
+    return qtView(image.Picture()->Bitmap()->Image()).copy();
 }
 
 ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs)

@@ -51,6 +51,9 @@ private:
 // A light background with a pattern that no text drawing reproduces: a diagonal gradient.
 QImage TestBackground(int width = 409, int height = 217);
 
+// A copy of the pixels of image's picture, as Qt's own helpers and the pictures above take them.
+QImage PictureOf(TImage& image);
+
 // What a modal dialog showed when it was answered.
 struct ModalSeen {
     bool seen = false;

@@ -30,7 +30,7 @@ TEST_P(BackgroundReadTest, RefusedForItsCompressionAfterReadingOnlyItsHeaders) {
         ASSERT_EQ(f.write(QByteArray("\0\0", 2) + c.compression + QByteArray(3, '\0')), 6);
         ASSERT_TRUE(f.resize(200LL * 1024 * 1024));
     }
-    const QImage before = Form1->Image->Picture()->Bitmap()->Image().copy();
+    const QImage before = PictureOf(*Form1->Image);
     ModalAnswer answer(PressOk);
     const long long readBefore = BytesReadSoFar();
     clickRun();
@@ -42,7 +42,7 @@ TEST_P(BackgroundReadTest, RefusedForItsCompressionAfterReadingOnlyItsHeaders) {
         << c.name;
     EXPECT_EQ(answer.seen().icon, QMessageBox::Critical) << c.name;
     EXPECT_LT(read, 1024 * 1024) << c.name;
-    EXPECT_EQ(Form1->Image->Picture()->Bitmap()->Image(), before) << c.name;
+    EXPECT_EQ(PictureOf(*Form1->Image), before) << c.name;
     EXPECT_EQ(MsgOut->FImage, nullptr) << c.name;
     EXPECT_TRUE(Form1->spdbtnMessageOut->isEnabled()) << c.name;
 }

@@ -53,7 +53,7 @@ TEST_F(FormLayoutTest, ControlsStandWhereTheFormPutsThem) {
 }
 
 TEST_F(FormLayoutTest, ComponentsAreTheFormsWidgets) {
-    EXPECT_EQ(Form1->Image, Form1->findChild<TImage*>("Image"));
+    EXPECT_EQ(Form1->Image, Form1->findChild<TImageWidget*>("Image"));
     EXPECT_EQ(Form1->memText, Form1->findChild<QPlainTextEdit*>("memText"));
     EXPECT_EQ(Form1->cmbEffect, Form1->findChild<QComboBox*>("cmbEffect"));
     EXPECT_EQ(Form1->spdbtnFontNormal, Form1->findChild<QToolButton*>("spdbtnFontNormal"));

@@ -21,7 +21,7 @@ QImage whiteImage() {
 }
 
 QImage picture() {
-    return Form1->Image->Picture()->Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
+    return PictureOf(*Form1->Image).convertToFormat(QImage::Format_RGB32);
 }
 
 // Pixels that differ between two pictures of one size.

@@ -65,7 +65,7 @@ TEST_F(StartUpTest, OnlyTheCursorOptionIsChecked) {
 TEST_F(StartUpTest, ImageIsPlainWhiteAndBackgroundWasNotRead) {
     // The current directory holds a patterned back.bmp: had it been read, the image would
     // show it.
-    const QImage& bitmap = Form1->Image->Picture()->Bitmap()->Image();
+    const QImage bitmap = PictureOf(*Form1->Image);
     ASSERT_EQ(bitmap.size(), QSize(409, 217));
     QImage white(bitmap.size(), QImage::Format_RGB32);
     white.fill(Qt::white);

@@ -51,7 +51,7 @@ TEST_P(UnheldCharacterWarningTest, NamesThemAndRunsAsBefore) {
         clickRun();
         ASSERT_FALSE(unexpected.seen().seen) << c.name;
     }
-    const QImage replacedRun = Form1->Image->Picture()->Bitmap()->Image().copy();
+    const QImage replacedRun = PictureOf(*Form1->Image);
     ASSERT_NE(replacedRun, background) << c.name;
 
     setMemo(c.memo);
@@ -74,7 +74,7 @@ TEST_P(UnheldCharacterWarningTest, NamesThemAndRunsAsBefore) {
         EXPECT_FALSE(text.contains(QString::fromUtf8(part))) << c.name << ": " << part;
 
     // The run went on after the box and drew what it draws with the replacements.
-    EXPECT_EQ(Form1->Image->Picture()->Bitmap()->Image(), replacedRun) << c.name;
+    EXPECT_EQ(PictureOf(*Form1->Image), replacedRun) << c.name;
     EXPECT_FALSE(MsgOut->FBusy);
     EXPECT_TRUE(Form1->spdbtnMessageOut->isEnabled());
 }
@@ -95,8 +95,7 @@ TEST_F(HeldMemoTest, RunsWithoutABox) {
         clickRun();
         EXPECT_FALSE(unexpected.seen().seen)
             << (memo ? memo : "the sample") << ": " << unexpected.seen().text.toStdString();
-        EXPECT_NE(Form1->Image->Picture()->Bitmap()->Image(), background)
-            << (memo ? memo : "the sample");
+        EXPECT_NE(PictureOf(*Form1->Image), background) << (memo ? memo : "the sample");
     }
 }
 

@@ -1,6 +1,9 @@
 #include "EngineSupport.h"
 
+#include "desktop/ImageWidget.h"
 #include "platform/SysUtils.h"
+
+#include <stdexcept>
 
 AnsiString sjis(const char* utf8) {
     return Utf8ToAnsi(utf8);
@@ -11,8 +14,24 @@ std::ostream& operator<<(std::ostream& os, const NodeRow& r) {
               << r.Start << ", length " << r.Length << "}";
 }
 
-EngineTest::EngineTest(int width, int height) {
-    image.resize(width, height);
+namespace {
+
+std::unique_ptr<TImage> makeControl(Control control, TImageWidget*& widget) {
+    if (control == Control::Plain)
+        return std::make_unique<TImage>();
+    auto shown = std::make_unique<TImageWidget>();
+    widget = shown.get();
+    return shown;
+}
+
+} // namespace
+
+EngineTest::EngineTest(int width, int height, Control control)
+    : control_(makeControl(control, widget_)), image(*control_) {
+    if (widget_)
+        widget_->resize(width, height);
+    else
+        image.SetSize(width, height);
     engine.FImage = &image;
     engine.FRight = width;
     engine.FBottom = height;
@@ -21,6 +40,12 @@ EngineTest::EngineTest(int width, int height) {
 }
 
 EngineTest::~EngineTest() = default;
+
+TImageWidget& EngineTest::widget() {
+    if (!widget_)
+        throw std::logic_error("the engine's control is not on screen");
+    return *widget_;
+}
 
 std::vector<NodeRow> EngineTest::layout(const AnsiString& text, std::int32_t effect,
                                         std::int32_t* pageHeight) {

@@ -1,15 +1,18 @@
 #pragma once
-// Shared pieces of the engine tests: an engine drawing on a real image control, the display
-// list as a table, and a stand-in for the player's mouse that answers key waits.
+// Shared pieces of the engine tests: an engine drawing on an image control, the display list
+// as a table, and a stand-in for the player's mouse that answers key waits.
 #include "engine/MsgView3.h"
+#include "support/Pixels.h"
 #include "support/Steering.h"
 
-#include <QImage>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <vector>
+
+class TImageWidget;
 
 // Shift-JIS text of a UTF-8 literal.
 AnsiString sjis(const char* utf8);
@@ -20,11 +23,18 @@ struct NodeRow {
 };
 std::ostream& operator<<(std::ostream& os, const NodeRow& r);
 
+// Where the engine draws: an image control of a set size, or one shown in a window, for the
+// tests that watch the screen or click on the control.
+enum class Control { Plain, OnScreen };
+
 class EngineTest : public ::testing::Test {
 protected:
     // An engine whose text box is the whole image, with the host's start font: size 11, black.
-    explicit EngineTest(int width = 409, int height = 217);
+    explicit EngineTest(int width = 409, int height = 217, Control control = Control::Plain);
     ~EngineTest() override;
+
+    // The window of an OnScreen control.
+    TImageWidget& widget();
 
     TCanvas* canvas() { return image.Canvas(); }
     int width(const AnsiString& s) { return canvas()->TextWidth(s); }
@@ -37,9 +47,14 @@ protected:
     // The text the NODE_TEXT rows of a list draw, one string per line (NODE_LINE starts a line).
     std::vector<AnsiString> drawnLines(const std::vector<NodeRow>& rows, const AnsiString& text);
 
-    QImage pixels() { return image.Picture()->Bitmap()->Image().copy(); }
+    TPixelImage pixels() { return image.Picture()->Bitmap()->Image().copy(); }
 
-    TImage image;
+private:
+    TImageWidget* widget_ = nullptr; // set while control_ is made, so declared before it
+    std::unique_ptr<TImage> control_;
+
+protected:
+    TImage& image;
     TMessageOut engine;
 };
 

@@ -63,16 +63,16 @@ TEST_F(ExtremeBoxTest, RunsDrawAsOverTheOrdinaryBoxTheyAmountTo) {
          {-1000000, -1000000, 1000000, 1000000}},
         {"reaching past the picture", {0, 0, INT_MAX, INT_MAX}, {0, 0, 409, 217}},
     };
-    QImage white = pixels();
-    white.fill(Qt::white);
+    TPixelImage white = pixels();
+    white.fill(0xFFFFFFFF);
     for (const BoxCase& c : cases) {
         for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect) {
             setBox(c.sameAs);
-            image.Picture()->Bitmap()->Image().fill(Qt::white);
+            image.Picture()->Bitmap()->Image().fill(0xFFFFFFFF);
             ASSERT_TRUE(engine.Execute(text, effect));
-            const QImage expected = pixels();
+            const TPixelImage expected = pixels();
             setBox(c.box);
-            image.Picture()->Bitmap()->Image().fill(Qt::white);
+            image.Picture()->Bitmap()->Image().fill(0xFFFFFFFF);
             ASSERT_TRUE(engine.Execute(text, effect));
             EXPECT_EQ(pixels(), expected) << c.name << ", effect " << effect;
         }

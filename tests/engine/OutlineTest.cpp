@@ -31,8 +31,8 @@ PixelSet shifted(const PixelSet& set, int d) {
     return out;
 }
 
-constexpr QRgb Blue = 0xFF0000FF;
-constexpr QRgb White = 0xFFFFFFFF;
+constexpr std::uint32_t Blue = 0xFF0000FF;
+constexpr std::uint32_t White = 0xFFFFFFFF;
 
 class OutlineTest : public EngineTest {
 protected:
@@ -44,7 +44,7 @@ protected:
         // As with a button held: timed waits pass at once.
         engine.FWaitEnabled = false;
     }
-    QImage play(const AnsiString& text, std::int32_t effect = EFF_NONE) {
+    TPixelImage play(const AnsiString& text, std::int32_t effect = EFF_NONE) {
         PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
         EXPECT_TRUE(engine.Execute(text, effect));
         return pixels();
@@ -59,7 +59,7 @@ TEST_F(OutlineTest, PixelsAroundOneGlyphAtWidthsOneAndFour) {
 
     // Width 1: the eight neighbours of every glyph pixel.
     engine.FOutlineWidth = 1;
-    QImage shown = play(sjis("あ"));
+    TPixelImage shown = play(sjis("あ"));
     EXPECT_EQ(pixelsOf(shown, Black), glyph);
     EXPECT_EQ(pixelsOf(shown, Red), around(glyph, 1, [](int dx, int dy) {
                   return std::max(std::abs(dx), std::abs(dy)) <= 1;
@@ -83,7 +83,7 @@ TEST_F(OutlineTest, CombinesWithTheShadow) {
     engine.FOutlineWidth = 2;
     engine.FShadow = true;
     engine.FShadowColor = clBlue;
-    const QImage shown = play(sjis("あ"));
+    const TPixelImage shown = play(sjis("あ"));
     PixelSet outlined = around(glyph, 2, [](int dx, int dy) { return dx * dx + dy * dy <= 6; });
     EXPECT_EQ(pixelsOf(shown, Red), outlined);
     outlined.insert(glyph.begin(), glyph.end());
@@ -137,7 +137,7 @@ TEST_F(OutlineTest, TagsOnThePixels) {
     engine.FOutlineColor = clBlue;
     engine.FOutlineWidth = 1;
     const AnsiString text("<O2clRed>A<O0>  B  <O>C");
-    const QImage shown = play(text);
+    const TPixelImage shown = play(text);
     const int a = engine.FLeft;
     const int b = a + width("A  ");
     const int c = b + width("B  ");
@@ -161,12 +161,12 @@ TEST_F(OutlineTest, KeyWaitCursorLeavesTheOutlineWhole) {
     engine.FOutlineWidth = 4;
     engine.FShowKeyWaitChar = true;
     engine.FBlinkTime = 1;
-    const QImage straight = play("AW");
+    const TPixelImage straight = play("AW");
     for (const bool last : {false, true}) {
         SCOPED_TRACE(last);
         engine.FLastKeyWait = last;
         KeyWaitResponder responder(engine);
-        const QImage shown = play(last ? "AW" : "AW<KEY>", EFF_KEYWAIT);
+        const TPixelImage shown = play(last ? "AW" : "AW<KEY>", EFF_KEYWAIT);
         EXPECT_EQ(responder.count(), 1);
         EXPECT_TRUE(shown == straight);
     }
@@ -181,17 +181,17 @@ TEST_F(OutlineTest, ScrollsCarryTheOutline) {
     engine.FShadowColor = clBlue;
     for (int w : {1, 4}) {
         engine.FOutlineWidth = w;
-        const QImage straight = play("C#D", EFF_KEYWAIT);
+        const TPixelImage straight = play("C#D", EFF_KEYWAIT);
         for (std::int32_t effect : {EFF_LINE_SCROLL, EFF_CHAR_SCROLL}) {
             SCOPED_TRACE(testing::Message() << "width " << w << " effect " << effect);
-            const QImage scrolled = play("A#B#C#D", effect);
+            const TPixelImage scrolled = play("A#B#C#D", effect);
             const int top = engine.FTop;
-            EXPECT_TRUE(scrolled.copy(0, top, scrolled.width(), scrolled.height() - top) ==
-                        straight.copy(0, top, straight.width(), straight.height() - top));
-            EXPECT_EQ(pixelsOf(scrolled.copy(0, 0, scrolled.width(), top), White).size(),
+            EXPECT_TRUE(part(scrolled, 0, top, scrolled.width(), scrolled.height() - top) ==
+                        part(straight, 0, top, straight.width(), straight.height() - top));
+            EXPECT_EQ(pixelsOf(part(scrolled, 0, 0, scrolled.width(), top), White).size(),
                       static_cast<std::size_t>(scrolled.width() * top));
             if (w == 4) {
-                const QImage beside = scrolled.copy(0, top, engine.FLeft, 2 * height("A"));
+                const TPixelImage beside = part(scrolled, 0, top, engine.FLeft, 2 * height("A"));
                 EXPECT_FALSE(pixelsOf(beside, Red).empty());
             }
         }
@@ -219,7 +219,7 @@ TEST_F(OutlineTest, OffTheListsAndPixelsAreTodays) {
         for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect) {
             SCOPED_TRACE(testing::Message() << m << " effect " << effect);
             EXPECT_EQ(layout(m, effect), layout(AnsiString(unknown), effect));
-            const QImage shown = play(m, effect);
+            const TPixelImage shown = play(m, effect);
             PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
             ASSERT_TRUE(today.Execute(m, effect));
             EXPECT_TRUE(shown == pixels());

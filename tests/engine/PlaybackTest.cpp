@@ -2,6 +2,7 @@
 #include "EngineSupport.h"
 #include "PixelSets.h"
 
+#include "desktop/ImageWidget.h"
 #include "platform/Gdi.h"
 
 #include <QTest>
@@ -12,20 +13,24 @@
 
 namespace {
 
-class PlaybackTest : public EngineTest {
+// The key wait that a real click ends needs the control in a window; every other check plays on
+// a control without one.
+template <Control Shown> class PlaybackFixture : public EngineTest {
 protected:
-    PlaybackTest() {
+    PlaybackFixture() : EngineTest(409, 217, Shown) {
         engine.FLeft = 8;
         engine.FTop = 8;
         whiten();
     }
     void whiten() { PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS); }
-    QImage play(const AnsiString& text, std::int32_t effect = EFF_NONE) {
+    TPixelImage play(const AnsiString& text, std::int32_t effect = EFF_NONE) {
         whiten();
         EXPECT_TRUE(engine.Execute(text, effect));
         return pixels();
     }
 };
+using PlaybackTest = PlaybackFixture<Control::Plain>;
+using PlaybackOnScreenTest = PlaybackFixture<Control::OnScreen>;
 
 TEST_F(PlaybackTest, ShadowOffsetFollowsTheFontSize) {
     engine.FShadowColor = clRed;
@@ -37,7 +42,7 @@ TEST_F(PlaybackTest, ShadowOffsetFollowsTheFontSize) {
         const PixelSet text = pixelsOf(play(sjis("■A")), Black);
         ASSERT_FALSE(text.empty());
         engine.FShadow = true;
-        const QImage shadowed = play(sjis("■A"));
+        const TPixelImage shadowed = play(sjis("■A"));
         // The text is drawn over its shadow, which lies d pixels right and down.
         EXPECT_EQ(pixelsOf(shadowed, Black), text);
         PixelSet expectedShadow;
@@ -55,13 +60,13 @@ TEST_F(PlaybackTest, RunsOfOneLineShareTheirFoot) {
     canvas()->Font->Size = 11;
     ASSERT_GT(lineHeight, smallHeight);
 
-    const QImage line = play("A<+10>B");
+    const TPixelImage line = play("A<+10>B");
     whiten();
     canvas()->TextOut(engine.FLeft, engine.FTop + lineHeight - smallHeight, "A");
-    const QImage reference = pixels();
+    const TPixelImage reference = pixels();
     const int columns = engine.FLeft + width("A");
-    EXPECT_EQ(line.copy(0, 0, columns, line.height()),
-              reference.copy(0, 0, columns, line.height()));
+    EXPECT_EQ(part(line, 0, 0, columns, line.height()),
+              part(reference, 0, 0, columns, line.height()));
     EXPECT_EQ(LineHeight, lineHeight);
 }
 
@@ -136,7 +141,7 @@ TEST_F(PlaybackTest, EveryRunWaitsInFullFromItsOwnStart) {
     }
 }
 
-TEST_F(PlaybackTest, KeyWaitEndsOnAMousePress) {
+TEST_F(PlaybackOnScreenTest, KeyWaitEndsOnAMousePress) {
     image.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
         engine.FWaitEnabled = false;
         if (engine.FKeyWaiting) {
@@ -147,15 +152,15 @@ TEST_F(PlaybackTest, KeyWaitEndsOnAMousePress) {
     image.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
         engine.FWaitEnabled = true;
     };
-    image.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+    widget().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget()));
     int presses = 0;
     const SafetyNet net;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (engine.FKeyWaiting) {
             ++presses;
-            QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(&widget(), Qt::LeftButton, {}, QPoint(5, 5));
         }
     });
     clicker.start(5);
@@ -164,26 +169,26 @@ TEST_F(PlaybackTest, KeyWaitEndsOnAMousePress) {
         engine.FShowKeyWaitChar = cursor;
         engine.FBlinkTime = 20;
         presses = 0;
-        const QImage shown = play("A<KEY>B");
+        const TPixelImage shown = play("A<KEY>B");
         EXPECT_EQ(presses, 1);
         EXPECT_FALSE(engine.FKeyWaiting);
         EXPECT_TRUE(engine.FWaitEnabled);
         // Both runs were drawn once the wait was answered.
-        EXPECT_GT(pixelsOf(shown.copy(engine.FLeft + width("A"), 0, width("B"), 40), Black).size(),
+        EXPECT_GT(pixelsOf(part(shown, engine.FLeft + width("A"), 0, width("B"), 40), Black).size(),
                   0u);
     }
-    image.hide();
+    widget().hide();
 }
 
 TEST_F(PlaybackTest, CursorBlinksAtTheKeyWaitAndIsErasedAfterIt) {
     engine.FShowKeyWaitChar = true;
     engine.FBlinkTime = 30;
     const int x = engine.FLeft + width("A");
-    const QRect cursorBox(x, engine.FTop, width(engine.FKeyWaitChar), height("A"));
+    const TRect cursorBox = rectAt(x, engine.FTop, width(engine.FKeyWaitChar), height("A"));
     bool seen = false;
     KeyWaitResponder responder(
         engine, [&](int) { seen = !pixelsOf(pixels().copy(cursorBox), Black).empty(); });
-    const QImage after = play("A<KEY>");
+    const TPixelImage after = play("A<KEY>");
     EXPECT_TRUE(seen);
     EXPECT_TRUE(pixelsOf(after.copy(cursorBox), Black).empty());
 }

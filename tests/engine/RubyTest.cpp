@@ -27,7 +27,7 @@ protected:
         TRubyFont small(canvas()->Font);
         return height("A");
     }
-    QImage play(const AnsiString& text, std::int32_t effect = EFF_NONE) {
+    TPixelImage play(const AnsiString& text, std::int32_t effect = EFF_NONE) {
         PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
         EXPECT_TRUE(engine.Execute(text, effect));
         return pixels();
@@ -134,7 +134,7 @@ TEST_F(RubyTest, GeometryOnThePixels) {
         SCOPED_TRACE(shadow);
         engine.FShadow = shadow;
         engine.FShadowColor = clRed;
-        const QImage shown = play(text);
+        const TPixelImage shown = play(text);
 
         TBitmap reference;
         reference.SetSize(image.Width(), image.Height());
@@ -166,8 +166,8 @@ TEST_F(RubyTest, ScrollsCarryTheReading) {
     engine.FShadow = true;
     engine.FShadowColor = clRed;
     engine.FBottom = height("X") + height("X") + rubyHeight();
-    const QImage scrolled = play(sjis("X#<R漢字|かんじ>#Y"), EFF_LINE_SCROLL);
-    const QImage straight = play(sjis("<R漢字|かんじ>#Y"), EFF_KEYWAIT);
+    const TPixelImage scrolled = play(sjis("X#<R漢字|かんじ>#Y"), EFF_LINE_SCROLL);
+    const TPixelImage straight = play(sjis("<R漢字|かんじ>#Y"), EFF_KEYWAIT);
     EXPECT_TRUE(scrolled == straight);
     EXPECT_FALSE(scrolled == play(sjis("漢字#Y"), EFF_KEYWAIT));
 }

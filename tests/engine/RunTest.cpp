@@ -10,8 +10,8 @@ namespace {
 class RunTest : public EngineTest {
 protected:
     RunTest() { engine.FUseWait = false; }
-    bool blank(const QRect& r) {
-        const QImage img = pixels().copy(r);
+    bool blank(const TRect& r) {
+        const TPixelImage img = pixels().copy(r);
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 if (img.pixel(x, y) != 0xFFFFFFFF)
@@ -55,7 +55,7 @@ TEST_F(RunTest, ExecuteIsRefusedDuringARunAndTheRunGoesOn) {
     EXPECT_TRUE(busyInside);
     EXPECT_TRUE(refused);
     EXPECT_EQ(responder.count(), 1);
-    EXPECT_FALSE(blank(QRect(width("A"), 0, width("B"), height("B"))));
+    EXPECT_FALSE(blank(rectAt(width("A"), 0, width("B"), height("B"))));
 }
 
 TEST_F(RunTest, PlanesExistOnlyDuringScrollRuns) {
@@ -92,7 +92,7 @@ TEST_F(RunTest, QuittingDuringAKeyWaitEndsTheRun) {
         // The wait stays unanswered, and nothing behind it is drawn.
         EXPECT_TRUE(engine.FKeyWaiting);
         EXPECT_FALSE(engine.FBusy);
-        EXPECT_TRUE(blank(QRect(width("A") + width(engine.FKeyWaitChar), 0, 100, 60)));
+        EXPECT_TRUE(blank(rectAt(width("A") + width(engine.FKeyWaitChar), 0, 100, 60)));
         engine.FKeyWaiting = false;
         PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
     }
@@ -107,7 +107,7 @@ TEST_F(RunTest, QuittingDuringAPauseEndsItAtOnce) {
     Application->ClearTerminated();
     ASSERT_TRUE(quit.done());
     EXPECT_LT(ms, 5000) << "the 9.9 s pause was waited out";
-    EXPECT_TRUE(blank(QRect(0, 0, 50, 40)));
+    EXPECT_TRUE(blank(rectAt(0, 0, 50, 40)));
 }
 
 TEST_F(RunTest, ColourErrorLeavesTheEngineReusable) {
@@ -125,10 +125,10 @@ TEST_F(RunTest, ColourErrorLeavesTheEngineReusable) {
         EXPECT_EQ(engine.FBackground, nullptr);
         EXPECT_EQ(engine.FColorPlane, nullptr);
         // Nothing of the message was shown.
-        EXPECT_TRUE(blank(QRect(0, 0, image.Width(), image.Height())));
+        EXPECT_TRUE(blank(rectAt(0, 0, image.Width(), image.Height())));
     }
     EXPECT_TRUE(engine.Execute("A", EFF_NONE));
-    EXPECT_FALSE(blank(QRect(0, 0, width("A"), height("A"))));
+    EXPECT_FALSE(blank(rectAt(0, 0, width("A"), height("A"))));
 }
 
 TEST_F(RunTest, ExecuteWithoutAnImageIsAnError) {

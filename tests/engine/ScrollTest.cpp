@@ -3,16 +3,14 @@
 
 #include "platform/Gdi.h"
 
-#include <QPainter>
-
 namespace {
 
 // A picture with something in every pixel, so that a wrong copy of the snapshot shows.
-void paintPicture(QImage& img) {
+void paintPicture(TPixelImage& img) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             img.setPixel(x, y,
-                         qRgb(200 + (x * 7) % 56, 180 + (y * 5) % 76, 150 + ((x + y) * 3) % 106));
+                         rgb(200 + (x * 7) % 56, 180 + (y * 5) % 76, 150 + ((x + y) * 3) % 106));
 }
 
 class ScrollTest : public EngineTest {
@@ -34,7 +32,8 @@ protected:
 
     // What the image must show: the picture, and each line's text drawn straight onto it at its
     // top, cut at the box's top and bottom edges.
-    QImage expected(const std::vector<std::pair<AnsiString, int>>& lines, TColor color = clBlack) {
+    TPixelImage expected(const std::vector<std::pair<AnsiString, int>>& lines,
+                         TColor color = clBlack) {
         TBitmap reference;
         reference.SetSize(picture.width(), picture.height());
         reference.Image() = picture.copy();
@@ -67,7 +66,7 @@ protected:
 
     int lineHeight = 0;
     int boxHeight = 0;
-    QImage picture;
+    TPixelImage picture;
     TFont startFont;
 };
 
@@ -93,7 +92,7 @@ TEST_F(ScrollTest, LinesStandWhereTheGeometrySaysAndThePictureStaysPut) {
         SCOPED_TRACE(effect);
         image.Picture()->Bitmap()->Image() = picture.copy();
         std::vector<int> tops;
-        std::vector<QImage> shots;
+        std::vector<TPixelImage> shots;
         KeyWaitResponder responder(engine, [&](int) {
             tops.push_back(engine.FLineTop);
             shots.push_back(pixels());
@@ -118,7 +117,7 @@ TEST_F(ScrollTest, ColouredTextAndShadowsSurviveAScroll) {
         SCOPED_TRACE(color);
         image.Picture()->Bitmap()->Image() = picture.copy();
         const AnsiString tag = color == clRed ? "<clRed>" : "";
-        QImage last;
+        TPixelImage last;
         KeyWaitResponder responder(engine, [&](int) {
             last = pixels();
             // The mask holds every text in black; only the colour plane takes the colour.
@@ -137,11 +136,11 @@ TEST_F(ScrollTest, ColouredTextAndShadowsSurviveAScroll) {
 
 TEST_F(ScrollTest, MaskPlaneIsOnlyBlackAndWhite) {
     KeyWaitResponder responder(engine, [&](int) {
-        const QImage mask = engine.FMaskPlane->Image();
+        const TPixelImage& mask = engine.FMaskPlane->Image();
         int black = 0;
         for (int y = 0; y < mask.height(); ++y)
             for (int x = 0; x < mask.width(); ++x) {
-                const QRgb p = mask.pixel(x, y);
+                const std::uint32_t p = mask.pixel(x, y);
                 ASSERT_TRUE(p == 0xFF000000 || p == 0xFFFFFFFF);
                 black += p == 0xFF000000;
             }
@@ -157,7 +156,7 @@ TEST_F(ScrollTest, AMessageThatFitsNeverComposes) {
         image.Picture()->Bitmap()->Image() = picture.copy();
         bool markKept = false;
         KeyWaitResponder responder(engine, [&](int n) {
-            QImage& img = image.Picture()->Bitmap()->Image();
+            TPixelImage& img = image.Picture()->Bitmap()->Image();
             if (n == 0)
                 img.setPixel(150, 1, 0xFF123456);
             else

@@ -2,7 +2,9 @@
 // image's bitmap, although each step repaints only the rectangle it changed.
 #include "EngineSupport.h"
 
+#include "desktop/ImageWidget.h"
 #include "platform/Gdi.h"
+#include "support/QtPixelImage.h"
 
 #include <QPixmap>
 #include <QScreen>
@@ -11,10 +13,10 @@
 namespace {
 
 // A picture with something in every pixel, so that a part left unshown stands out.
-void paintPicture(QImage& img) {
+void paintPicture(TPixelImage& img) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, qRgb(120 + (x * 5) % 136, 90 + (y * 7) % 166, (x * y) % 256));
+            img.setPixel(x, y, rgb(120 + (x * 5) % 136, 90 + (y * 7) % 166, (x * y) % 256));
 }
 
 struct ShownCase {
@@ -45,24 +47,22 @@ const ShownCase cases[] = {
 
 class ShownPictureTest : public EngineTest {
 protected:
-    ShownPictureTest() : EngineTest(220, 130) {
+    ShownPictureTest() : EngineTest(220, 130, Control::OnScreen) {
         engine.FLeft = 9;
         engine.FTop = 7;
         engine.FRight = 211;
         engine.FBottom = 121;
         engine.FShadowColor = clWhite;
     }
-    QImage shown() {
-        return image.screen()
-            ->grabWindow(image.winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+    TPixelImage shown() {
+        return pixelImageOf(widget().screen()->grabWindow(widget().winId()).toImage(),
+                            TPixelFormat::Rgb32);
     }
 };
 
 TEST_F(ShownPictureTest, TheScreenShowsTheImageAfterEveryStep) {
-    image.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+    widget().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget()));
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.name);
         paintPicture(image.Picture()->Bitmap()->Image());
@@ -86,7 +86,7 @@ TEST_F(ShownPictureTest, TheScreenShowsTheImageAfterEveryStep) {
                        });
         EXPECT_GT(compared, 20);
     }
-    image.hide();
+    widget().hide();
 }
 
 } // namespace

@@ -4,8 +4,9 @@
 #include "platform/Gdi.h"
 #include "platform/HostBitmap.h"
 
-#include <QImage>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -14,14 +15,14 @@ TEST(AlphaTest, BlendDrawsPremultipliedPixelsOverByCoverage) {
     src.SetAlphaFormat(afPremultiplied);
     src.SetSize(3, 1);
     EXPECT_EQ(src.Image().pixel(0, 0), 0u) << "new pixels of a premultiplied bitmap are clear";
-    auto* s = reinterpret_cast<std::uint32_t*>(src.Image().scanLine(0));
+    std::uint32_t* s = src.Image().scanLine(0);
     s[0] = 0x00000000; // clear: dest unchanged
     s[1] = 0xFF102030; // opaque: replaces
     s[2] = 0x80400000; // half red-ish: src + dest / 2
     dest.SetSize(3, 1);
     dest.Image().fill(0xFF0080FEu);
     ASSERT_TRUE(AlphaBlend(dest.Canvas()->Handle(), 0, 0, 3, 1, src.Canvas()->Handle(), 0, 0));
-    const auto* d = reinterpret_cast<const std::uint32_t*>(dest.Image().constScanLine(0));
+    const std::uint32_t* d = dest.Image().constScanLine(0);
     EXPECT_EQ(d[0], 0xFF0080FEu);
     EXPECT_EQ(d[1], 0xFF102030u);
     EXPECT_EQ(d[2], 0xFF40407Fu);

@@ -38,6 +38,11 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void TearDown() override {
         Application->ClearTerminated();
+        // A terminate outside the main loop keeps every later event loop from starting until
+        // the main loop has run again, and the tests after these in the same process show
+        // message boxes in loops of their own.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         Application->ProcessMessages();
     }
 };
@@ -120,7 +125,11 @@ TEST_F(ApplicationTest, TerminateWakesAWaitAndSetsTheFlag) {
 
 TEST_F(ApplicationTest, TerminateEndsTheRunningEventLoop) {
     QTimer::singleShot(20, [] { Application->Terminate(); });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); }); // a safety net only
+    // A safety net only, gone with the test so that it cannot end a later test's loop.
+    QTimer net;
+    net.setSingleShot(true);
+    QObject::connect(&net, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    net.start(10000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(Application->Terminated());
 }

@@ -4,10 +4,10 @@
 #include "platform/Bitmap.h"
 #include "platform/SysUtils.h"
 #include "support/BytesRead.h"
+#include "support/Pixels.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -92,18 +92,18 @@ protected:
         return AnsiString(dir.filePath(QString::fromStdString(name)).toStdString());
     }
 
-    QImage load(const BmpSpec& shape) {
+    TPixelImage load(const BmpSpec& shape) {
         TBitmap b;
         b.LoadFromFile(write("picture.bmp", makeBmp(shape)));
-        EXPECT_EQ(b.Image().format(), QImage::Format_RGB32);
+        EXPECT_EQ(b.Image().format(), TPixelFormat::Rgb32);
         return b.Image();
     }
 
     QTemporaryDir dir;
 };
 
-constexpr QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255),
-               white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+constexpr std::uint32_t red = rgb(255, 0, 0), green = rgb(0, 255, 0), blue = rgb(0, 0, 255),
+                        white = rgb(255, 255, 255), black = rgb(0, 0, 0);
 
 TEST_F(BmpReaderTest, TwentyFourBitBottomUpAndTopDown) {
     BmpSpec s;
@@ -112,8 +112,9 @@ TEST_F(BmpReaderTest, TwentyFourBitBottomUpAndTopDown) {
     // Bottom row first: blue, green; then the top row: red, white. Rows pad to 4 bytes.
     s.pixels =
         Bytes("\xFF\x00\x00\x00\xFF\x00\x00\x00", 8) + Bytes("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8);
-    QImage img = load(s);
-    ASSERT_EQ(img.size(), QSize(2, 2));
+    TPixelImage img = load(s);
+    ASSERT_EQ(img.width(), 2);
+    ASSERT_EQ(img.height(), 2);
     EXPECT_EQ(img.pixel(0, 0), red);
     EXPECT_EQ(img.pixel(1, 0), white);
     EXPECT_EQ(img.pixel(0, 1), blue);
@@ -132,7 +133,7 @@ TEST_F(BmpReaderTest, PaletteDepths) {
     one.bitCount = 1;
     one.palette = {0x000000, 0xFF0000};
     one.pixels = Bytes("\xA0\x40\x00\x00", 4); // 1010 0000 01..
-    QImage img = load(one);
+    TPixelImage img = load(one);
     for (int x = 0; x < 10; ++x)
         EXPECT_EQ(img.pixel(x, 0), (x == 0 || x == 2 || x == 9) ? red : black) << x;
 
@@ -154,7 +155,7 @@ TEST_F(BmpReaderTest, PaletteDepths) {
     eight.palette = {0x000000, 0x0000FF, 0x123456};
     eight.pixels = Bytes("\x02\x01\x07\x00", 4); // index 7 lies past the short palette
     img = load(eight);
-    EXPECT_EQ(img.pixel(0, 0), qRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(img.pixel(0, 0), rgb(0x12, 0x34, 0x56));
     EXPECT_EQ(img.pixel(1, 0), blue);
     EXPECT_EQ(img.pixel(2, 0), black);
 }
@@ -165,14 +166,14 @@ TEST_F(BmpReaderTest, SixteenAndThirtyTwoBitsWithAndWithoutMasks) {
     s32.height = 1;
     s32.bitCount = 32;
     s32.pixels = Bytes("\x56\x34\x12\x00", 4);
-    EXPECT_EQ(load(s32).pixel(0, 0), qRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(load(s32).pixel(0, 0), rgb(0x12, 0x34, 0x56));
 
     BmpSpec s16;
     s16.width = 2;
     s16.height = 1;
     s16.bitCount = 16;
     s16.pixels = Bytes("\x00\x7C\x1F\x00", 4); // 5-5-5: red, blue
-    QImage img = load(s16);
+    TPixelImage img = load(s16);
     EXPECT_EQ(img.pixel(0, 0), red);
     EXPECT_EQ(img.pixel(1, 0), blue);
 
@@ -207,7 +208,7 @@ TEST_F(BmpReaderTest, CoreHeaderWithAShortPalette) {
     s.bitCount = 8;
     s.palette = {0x00FF00, 0xFFFFFF};
     s.pixels = Bytes("\x00\x01\x00\x00", 4);
-    const QImage img = load(s);
+    const TPixelImage img = load(s);
     EXPECT_EQ(img.pixel(0, 0), green);
     EXPECT_EQ(img.pixel(1, 0), white);
 }
@@ -224,7 +225,7 @@ TEST_F(BmpReaderTest, RunLengthCoded) {
                         "\x00\x03\x02\x01\x02\x00"
                         "\x00\x01",
                         12);
-    QImage img = load(rle8);
+    TPixelImage img = load(rle8);
     EXPECT_EQ(img.pixel(0, 1), red);
     EXPECT_EQ(img.pixel(2, 1), red);
     EXPECT_EQ(img.pixel(3, 1), black); // never written
@@ -370,7 +371,7 @@ TEST_F(BmpReaderTest, BadFilesAreRefusedAndThePictureStays) {
     picture.LoadFromFile(write("good.bmp", goodFile));
     TBitmap* const kept = picture.Bitmap();
     ASSERT_EQ(kept->Width(), 2);
-    const QImage keptPixels = kept->Image().copy();
+    const TPixelImage keptPixels = kept->Image().copy();
 
     for (const auto& c : cases) {
         const AnsiString name = write("bad.bmp", c.bytes());

@@ -3,21 +3,21 @@
 #include "platform/Bitmap.h"
 #include "platform/FontResolver.h"
 #include "platform/SysUtils.h"
+#include "support/Pixels.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The bounding box of the pixels of image that differ from colour, or an empty rectangle.
-QRect changedArea(const QImage& image, QRgb colour) {
-    QRect box;
+TRect changedArea(const TPixelImage& image, std::uint32_t colour) {
+    TRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != colour)
-                box |= QRect(x, y, 1, 1);
+                box = box.United(rectAt(x, y, 1, 1));
     return box;
 }
 
@@ -68,16 +68,15 @@ TEST_F(CanvasTest, JapaneseTextHasWidthAndTheFaceIsIpaPGothic) {
 
 TEST_F(CanvasTest, DrawnExtentLiesInTheMeasuredCell) {
     bitmap.Canvas()->Brush->Style = bsClear;
-    const QImage before = bitmap.Image();
+    const TPixelImage before = bitmap.Image();
     canvas->TextOut(10, 5, "AB");
-    const QRect drawn = changedArea(bitmap.Image(), qRgb(255, 255, 255));
-    const QRect cell(10, 5, canvas->TextWidth("AB"), canvas->TextHeight("AB"));
-    ASSERT_FALSE(drawn.isEmpty());
-    EXPECT_TRUE(cell.contains(drawn)) << "drawn " << drawn.x() << ',' << drawn.y() << ' '
-                                      << drawn.width() << 'x' << drawn.height();
+    const TRect drawn = changedArea(bitmap.Image(), rgb(255, 255, 255));
+    const TRect cell = rectAt(10, 5, canvas->TextWidth("AB"), canvas->TextHeight("AB"));
+    ASSERT_FALSE(drawn.IsEmpty());
+    EXPECT_TRUE(contains(cell, drawn)) << "drawn " << drawn;
     // Glyphs of A and B reach close to both ends of their advance.
-    EXPECT_LE(drawn.left(), cell.left() + 2);
-    EXPECT_GE(drawn.right(), cell.right() - 2);
+    EXPECT_LE(drawn.Left, cell.Left + 2);
+    EXPECT_GE(drawn.Right, cell.Right - 2);
     EXPECT_NE(bitmap.Image(), before);
 }
 
@@ -88,9 +87,9 @@ TEST_F(CanvasTest, DrawingIsOneBitInThePenColour) {
     bool sawRed = false;
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x) {
-            const QRgb p = bitmap.Image().pixel(x, y);
-            ASSERT_TRUE(p == qRgb(255, 255, 255) || p == qRgb(255, 0, 0)) << x << ',' << y;
-            sawRed |= p == qRgb(255, 0, 0);
+            const std::uint32_t p = bitmap.Image().pixel(x, y);
+            ASSERT_TRUE(p == rgb(255, 255, 255) || p == rgb(255, 0, 0)) << x << ',' << y;
+            sawRed |= p == rgb(255, 0, 0);
         }
     EXPECT_TRUE(sawRed);
 }
@@ -99,16 +98,16 @@ TEST_F(CanvasTest, ClearBrushChangesOnlyPixelsInsideTheCell) {
     // A patterned ground, so that any pixel the brush touched would show.
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x)
-            bitmap.Image().setPixel(x, y, (x + y) % 2 ? qRgb(0, 128, 0) : qRgb(0, 0, 255));
-    const QImage before = bitmap.Image();
+            bitmap.Image().setPixel(x, y, (x + y) % 2 ? rgb(0, 128, 0) : rgb(0, 0, 255));
+    const TPixelImage before = bitmap.Image();
     canvas->Brush->Style = bsClear;
     canvas->TextOut(20, 10, "Wg");
-    const QRect cell(20, 10, canvas->TextWidth("Wg"), canvas->TextHeight("Wg"));
+    const TRect cell = rectAt(20, 10, canvas->TextWidth("Wg"), canvas->TextHeight("Wg"));
     int changed = 0, unchangedInCell = 0;
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x) {
             const bool same = bitmap.Image().pixel(x, y) == before.pixel(x, y);
-            if (!cell.contains(x, y))
+            if (!contains(cell, x, y))
                 ASSERT_TRUE(same) << "outside the cell at " << x << ',' << y;
             else if (same)
                 ++unchangedInCell;
@@ -124,26 +123,26 @@ TEST_F(CanvasTest, SolidBrushFillsTheCell) {
     canvas->Brush->Color = clYellow;
     canvas->Font->Color = clBlue;
     canvas->TextOut(30, 20, "i");
-    const QRect cell(30, 20, canvas->TextWidth("i"), canvas->TextHeight("i"));
-    EXPECT_EQ(changedArea(bitmap.Image(), qRgb(255, 255, 255)), cell);
-    EXPECT_EQ(bitmap.Image().pixel(cell.topLeft()), qRgb(255, 255, 0));
-    EXPECT_EQ(bitmap.Image().pixel(cell.bottomRight()), qRgb(255, 255, 0));
+    const TRect cell = rectAt(30, 20, canvas->TextWidth("i"), canvas->TextHeight("i"));
+    EXPECT_EQ(changedArea(bitmap.Image(), rgb(255, 255, 255)), cell);
+    EXPECT_EQ(bitmap.Image().pixel(cell.Left, cell.Top), rgb(255, 255, 0));
+    EXPECT_EQ(bitmap.Image().pixel(cell.Right - 1, cell.Bottom - 1), rgb(255, 255, 0));
 }
 
 TEST_F(CanvasTest, TextOutPlacesTheCellTopLeft) {
     // The same text drawn lower by d lands exactly d rows lower.
     canvas->Brush->Style = bsClear;
     canvas->TextOut(0, 0, "H");
-    const QRect first = changedArea(bitmap.Image(), qRgb(255, 255, 255));
+    const TRect first = changedArea(bitmap.Image(), rgb(255, 255, 255));
     bitmap.SetSize(0, 0);
     bitmap.SetSize(200, 60);
     canvas->TextOut(7, 13, "H");
-    const QRect second = changedArea(bitmap.Image(), qRgb(255, 255, 255));
-    EXPECT_EQ(second, first.translated(7, 13));
+    const TRect second = changedArea(bitmap.Image(), rgb(255, 255, 255));
+    EXPECT_EQ(second, translated(first, 7, 13));
     // The top of an 'H' stands below the cell's top but within the ascent.
     const QFontMetrics fm(ToQFont(*canvas->Font));
-    EXPECT_GE(first.top(), 0);
-    EXPECT_LT(first.bottom(), fm.ascent());
+    EXPECT_GE(first.Top, 0);
+    EXPECT_LE(first.Bottom, fm.ascent()); // Bottom is the row below the ink
 }
 
 TEST_F(CanvasTest, TextOutClipsAtTheEdges) {
@@ -151,8 +150,8 @@ TEST_F(CanvasTest, TextOutClipsAtTheEdges) {
     canvas->Brush->Color = clBlack;
     canvas->TextOut(-5, -5, "AB");
     canvas->TextOut(195, 55, "AB");
-    EXPECT_EQ(bitmap.Image().pixel(0, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(bitmap.Image().pixel(199, 59), qRgb(0, 0, 0));
+    EXPECT_EQ(bitmap.Image().pixel(0, 0), rgb(0, 0, 0));
+    EXPECT_EQ(bitmap.Image().pixel(199, 59), rgb(0, 0, 0));
 }
 
 TEST(CanvasWithoutImageTest, MeasuresButDrawsNothing) {

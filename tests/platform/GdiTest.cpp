@@ -2,9 +2,10 @@
 // between overlapping rectangles of one bitmap.
 #include "platform/Gdi.h"
 #include "platform/Bitmap.h"
+#include "support/Pixels.h"
 
-#include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,9 +20,9 @@ void fillNumbered(TBitmap& b, int w, int h, std::uint32_t base = 0) {
 
 // What a copy must produce, pixel by pixel, with the whole source read before writing.
 // Walks the destination's pixels, so that huge rectangles cost nothing here.
-QImage expectedBlt(const QImage& dest, int x, int y, int w, int h, const QImage& src, int sx,
-                   int sy, std::uint32_t rop) {
-    QImage out = dest.copy();
+TPixelImage expectedBlt(const TPixelImage& dest, int x, int y, int w, int h, const TPixelImage& src,
+                        int sx, int sy, std::uint32_t rop) {
+    TPixelImage out = dest.copy();
     for (int dy = 0; dy < dest.height(); ++dy)
         for (int dx = 0; dx < dest.width(); ++dx) {
             const long long i = dx - static_cast<long long>(x), j = dy - static_cast<long long>(y);
@@ -29,9 +30,9 @@ QImage expectedBlt(const QImage& dest, int x, int y, int w, int h, const QImage&
             if (i < 0 || j < 0 || i >= w || j >= h || fx < 0 || fy < 0 || fx >= src.width() ||
                 fy >= src.height())
                 continue;
-            const QRgb s = src.pixel(static_cast<int>(fx), static_cast<int>(fy));
-            const QRgb d = dest.pixel(dx, dy);
-            QRgb r = s;
+            const std::uint32_t s = src.pixel(static_cast<int>(fx), static_cast<int>(fy));
+            const std::uint32_t d = dest.pixel(dx, dy);
+            std::uint32_t r = s;
             if (rop == SRCAND)
                 r = d & s;
             else if (rop == SRCPAINT)
@@ -45,27 +46,27 @@ TEST(BitBltTest, EachRopOnTinyImages) {
     TBitmap dest, src;
     dest.SetSize(2, 1);
     src.SetSize(2, 1);
-    dest.Image().setPixel(0, 0, qRgb(0xF0, 0x0F, 0xAA));
-    dest.Image().setPixel(1, 0, qRgb(0x00, 0x00, 0x00));
-    src.Image().setPixel(0, 0, qRgb(0x3C, 0x3C, 0x55));
-    src.Image().setPixel(1, 0, qRgb(0x12, 0x34, 0x56));
+    dest.Image().setPixel(0, 0, rgb(0xF0, 0x0F, 0xAA));
+    dest.Image().setPixel(1, 0, rgb(0x00, 0x00, 0x00));
+    src.Image().setPixel(0, 0, rgb(0x3C, 0x3C, 0x55));
+    src.Image().setPixel(1, 0, rgb(0x12, 0x34, 0x56));
     struct Case {
         std::uint32_t rop;
-        QRgb first, second;
+        std::uint32_t first, second;
     };
     const Case cases[] = {
-        {SRCCOPY, qRgb(0x3C, 0x3C, 0x55), qRgb(0x12, 0x34, 0x56)},
-        {SRCAND, qRgb(0x30, 0x0C, 0x00), qRgb(0x00, 0x00, 0x00)},
-        {SRCPAINT, qRgb(0xFC, 0x3F, 0xFF), qRgb(0x12, 0x34, 0x56)},
+        {SRCCOPY, rgb(0x3C, 0x3C, 0x55), rgb(0x12, 0x34, 0x56)},
+        {SRCAND, rgb(0x30, 0x0C, 0x00), rgb(0x00, 0x00, 0x00)},
+        {SRCPAINT, rgb(0xFC, 0x3F, 0xFF), rgb(0x12, 0x34, 0x56)},
     };
-    const QImage original = dest.Image().copy();
+    const TPixelImage original = dest.Image().copy();
     for (const auto& c : cases) {
         dest.Image() = original.copy();
         ASSERT_TRUE(
             BitBlt(dest.Canvas()->Handle(), 0, 0, 2, 1, src.Canvas()->Handle(), 0, 0, c.rop));
         EXPECT_EQ(dest.Image().pixel(0, 0), c.first) << std::hex << c.rop;
         EXPECT_EQ(dest.Image().pixel(1, 0), c.second) << std::hex << c.rop;
-        EXPECT_EQ(dest.Image().format(), QImage::Format_RGB32);
+        EXPECT_EQ(dest.Image().format(), TPixelFormat::Rgb32);
     }
 }
 
@@ -112,7 +113,7 @@ TEST(BitBltTest, ClipsToBothBitmaps) {
             TBitmap dest, src;
             fillNumbered(dest, 6, 5, 0x00F000);
             fillNumbered(src, 4, 3, 0x000F00);
-            const QImage expected =
+            const TPixelImage expected =
                 expectedBlt(dest.Image(), c.x, c.y, c.w, c.h, src.Image(), c.sx, c.sy, rop);
             EXPECT_TRUE(BitBlt(dest.Canvas(), c.x, c.y, c.w, c.h, src.Canvas(), c.sx, c.sy, rop));
             EXPECT_EQ(dest.Image(), expected) << c.name << " rop " << std::hex << rop;
@@ -137,8 +138,8 @@ TEST(BitBltTest, OverlappingCopyReadsTheWholeSourceFirst) {
         for (const auto& c : cases) {
             TBitmap b;
             fillNumbered(b, 8, 8, 0x123400);
-            const QImage before = b.Image().copy();
-            const QImage expected =
+            const TPixelImage before = b.Image().copy();
+            const TPixelImage expected =
                 expectedBlt(before, c.x, c.y, c.w, c.h, before, c.sx, c.sy, rop);
             EXPECT_TRUE(BitBlt(b.Canvas(), c.x, c.y, c.w, c.h, b.Canvas(), c.sx, c.sy, rop));
             EXPECT_EQ(b.Image(), expected) << c.name << " rop " << std::hex << rop;
@@ -150,8 +151,8 @@ TEST(BitBltTest, CopyLeavesImagesThatSharedPixelsApart) {
     TBitmap a, b;
     fillNumbered(a, 4, 4);
     b.SetSize(4, 4);
-    b.Image() = a.Image(); // implicitly shared pixels
-    const QImage original = a.Image().copy();
+    b.Image() = a.Image(); // b's own copy: painting it must leave a alone
+    const TPixelImage original = a.Image().copy();
     PatBlt(b.Canvas(), 0, 0, 4, 4, WHITENESS);
     EXPECT_EQ(a.Image(), original);
     BitBlt(b.Canvas(), 0, 0, 4, 4, a.Canvas(), 0, 0, SRCCOPY);
@@ -173,11 +174,11 @@ TEST(PatBltTest, FillsBlackOrWhiteClipped) {
         {"extreme", -2147483647, -5, 2147483647, 2147483647},
     };
     for (std::uint32_t rop : {BLACKNESS, WHITENESS}) {
-        const QRgb fill = rop == BLACKNESS ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        const std::uint32_t fill = rop == BLACKNESS ? rgb(0, 0, 0) : rgb(255, 255, 255);
         for (const auto& c : cases) {
             TBitmap b;
             fillNumbered(b, 6, 5, 0x404040);
-            QImage expected = b.Image().copy();
+            TPixelImage expected = b.Image().copy();
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < 6; ++x) {
                     const long long rx = x - static_cast<long long>(c.x);
@@ -194,18 +195,18 @@ TEST(PatBltTest, FillsBlackOrWhiteClipped) {
 TEST(BitBltTest, CopyFromAnImageWithAlphaKeepsTheDestinationOpaque) {
     TBitmap dest;
     dest.SetSize(2, 2);
-    QImage translucent(2, 2, QImage::Format_ARGB32);
-    translucent.fill(qRgba(10, 20, 30, 0));
+    // A quarter opaque, premultiplied: the colour as it shows over black is 10, 20, 30.
+    TPixelImage translucent(2, 2, TPixelFormat::Argb32Premultiplied, argb(0x40, 10, 20, 30));
     TCanvas src(&translucent);
     ASSERT_TRUE(BitBlt(dest.Canvas(), 0, 0, 2, 2, &src, 0, 0, SRCCOPY));
-    EXPECT_EQ(dest.Image().pixel(1, 1), qRgb(10, 20, 30));
-    EXPECT_EQ(qAlpha(dest.Image().pixel(1, 1)), 255);
+    EXPECT_EQ(dest.Image().pixel(1, 1), rgb(10, 20, 30));
+    EXPECT_EQ(alphaOf(dest.Image().pixel(1, 1)), 255);
 }
 
 TEST(GdiTest, EmptyBitmapsAreSafe) {
     TBitmap empty, full;
     fillNumbered(full, 3, 3);
-    const QImage before = full.Image().copy();
+    const TPixelImage before = full.Image().copy();
     EXPECT_TRUE(PatBlt(empty.Canvas(), 0, 0, 10, 10, BLACKNESS));
     EXPECT_TRUE(BitBlt(empty.Canvas(), 0, 0, 3, 3, full.Canvas(), 0, 0, SRCCOPY));
     EXPECT_TRUE(BitBlt(full.Canvas(), 0, 0, 3, 3, empty.Canvas(), 0, 0, SRCAND));
@@ -221,13 +222,13 @@ TEST(GdiTest, ScrollCompositionRestoresTheBackgroundUnderText) {
         b->SetSize(4, 1);
     PatBlt(mask.Canvas(), 0, 0, 4, 1, WHITENESS);
     PatBlt(colour.Canvas(), 0, 0, 4, 1, BLACKNESS);
-    mask.Image().setPixel(1, 0, qRgb(0, 0, 0));
-    colour.Image().setPixel(1, 0, qRgb(200, 10, 20));
+    mask.Image().setPixel(1, 0, rgb(0, 0, 0));
+    colour.Image().setPixel(1, 0, rgb(200, 10, 20));
     BitBlt(image.Canvas(), 0, 0, 4, 1, background.Canvas(), 0, 0, SRCCOPY);
     BitBlt(image.Canvas(), 0, 0, 4, 1, mask.Canvas(), 0, 0, SRCAND);
     BitBlt(image.Canvas(), 0, 0, 4, 1, colour.Canvas(), 0, 0, SRCPAINT);
     EXPECT_EQ(image.Image().pixel(0, 0), background.Image().pixel(0, 0));
-    EXPECT_EQ(image.Image().pixel(1, 0), qRgb(200, 10, 20));
+    EXPECT_EQ(image.Image().pixel(1, 0), rgb(200, 10, 20));
     EXPECT_EQ(image.Image().pixel(2, 0), background.Image().pixel(2, 0));
 }
 
@@ -236,7 +237,7 @@ void fillRandom(TBitmap& b, int w, int h, unsigned seed) {
     b.SetSize(w, h);
     std::uint32_t state = seed * 2654435761u + 1u;
     for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(b.Image().scanLine(y));
+        std::uint32_t* line = b.Image().scanLine(y);
         for (int x = 0; x < w; ++x) {
             state = state * 1664525u + 1013904223u;
             line[x] = state;
@@ -269,11 +270,11 @@ TEST(ComposeMaskedTest, GivesWhatTheThreeRasterOperationsGiveInTurn) {
             ASSERT_TRUE(ComposeMasked(composed.Canvas(), c.x, c.y, c.w, c.h, background.Canvas(),
                                       mask.Canvas(), colour.Canvas()));
             // Clipped to all four, as the three copies are when each is clipped to its pair.
-            const QRect all = QRect(c.x, c.y, std::max(c.w, 0), std::max(c.h, 0))
-                                  .intersected(QRect(0, 0, 9, 6))
-                                  .intersected(QRect(0, 0, 9, 7));
-            if (!all.isEmpty()) {
-                const int x = all.x(), y = all.y(), w = all.width(), h = all.height();
+            const TRect all = rectAt(c.x, c.y, std::max(c.w, 0), std::max(c.h, 0))
+                                  .Intersected(rectAt(0, 0, 9, 6))
+                                  .Intersected(rectAt(0, 0, 9, 7));
+            if (!all.IsEmpty()) {
+                const int x = all.Left, y = all.Top, w = all.Width(), h = all.Height();
                 BitBlt(stepped.Canvas(), x, y, w, h, background.Canvas(), x, y, SRCCOPY);
                 BitBlt(stepped.Canvas(), x, y, w, h, mask.Canvas(), x, y, SRCAND);
                 BitBlt(stepped.Canvas(), x, y, w, h, colour.Canvas(), x, y, SRCPAINT);
@@ -286,7 +287,7 @@ TEST(ComposeMaskedTest, GivesWhatTheThreeRasterOperationsGiveInTurn) {
 TEST(ComposeMaskedTest, RefusesNullContextsAndIgnoresEmptyBitmaps) {
     TBitmap empty, full;
     fillRandom(full, 3, 3, 5);
-    const QImage before = full.Image().copy();
+    const TPixelImage before = full.Image().copy();
     EXPECT_FALSE(ComposeMasked(nullptr, 0, 0, 3, 3, full.Canvas(), full.Canvas(), full.Canvas()));
     EXPECT_FALSE(ComposeMasked(full.Canvas(), 0, 0, 3, 3, nullptr, full.Canvas(), full.Canvas()));
     EXPECT_TRUE(

@@ -1,9 +1,11 @@
-// The image control: painting its picture, the canvas of a pictureless image, and mouse
-// events with their arguments.
+// The image control: the canvas of a pictureless image, with and without a window; and in a
+// window, painting its picture and mouse events with their arguments.
 #include "platform/Image.h"
 #include "ModalAnswer.h"
+#include "desktop/ImageWidget.h"
 #include "platform/Gdi.h"
 #include "platform/SysUtils.h"
+#include "support/Pixels.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -14,20 +16,38 @@
 namespace {
 
 TEST(ImageTest, CanvasOfAPicturelessImageIsAWhiteBitmapOfItsSize) {
+    TImage plain;
+    plain.SetSize(40, 30);
+    TImageWidget shown;
+    shown.resize(40, 30);
+    for (TImage* image : {static_cast<TImage*>(&plain), static_cast<TImage*>(&shown)}) {
+        SCOPED_TRACE(image == &plain ? "without a window" : "in a window");
+        EXPECT_EQ(image->Width(), 40);
+        EXPECT_EQ(image->Height(), 30);
+        EXPECT_FALSE(image->Picture()->HasGraphic());
+        TCanvas* canvas = image->Canvas();
+        ASSERT_NE(canvas, nullptr);
+        const TBitmap* bitmap = image->Picture()->Bitmap();
+        EXPECT_EQ(bitmap->Width(), 40);
+        EXPECT_EQ(bitmap->Height(), 30);
+        EXPECT_EQ(bitmap->Image().pixel(39, 29), rgb(255, 255, 255));
+        EXPECT_EQ(image->Canvas(), canvas); // asked again, the same canvas
+    }
+}
+
+TEST(ImageTest, SizeWithoutAWindowIsTheOneSet) {
     TImage image;
-    image.resize(40, 30);
-    EXPECT_FALSE(image.Picture()->HasGraphic());
-    TCanvas* canvas = image.Canvas();
-    ASSERT_NE(canvas, nullptr);
-    const TBitmap* bitmap = image.Picture()->Bitmap();
-    EXPECT_EQ(bitmap->Width(), 40);
-    EXPECT_EQ(bitmap->Height(), 30);
-    EXPECT_EQ(bitmap->Image().pixel(39, 29), qRgb(255, 255, 255));
-    EXPECT_EQ(image.Canvas(), canvas); // asked again, the same canvas
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(image.Height(), 0);
+    image.SetSize(-3, 7);
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(image.Height(), 7);
+    image.Refresh(); // nothing to show, and harmless
+    image.Refresh(TRect{0, 0, 5, 5});
 }
 
 TEST(ImageTest, ShowsThePictureUnscaledAtTheTopLeft) {
-    TImage image;
+    TImageWidget image;
     image.resize(20, 10);
     image.Picture()->Bitmap()->SetSize(8, 4);
     PatBlt(image.Canvas(), 0, 0, 8, 4, BLACKNESS);
@@ -45,7 +65,7 @@ TEST(ImageTest, ShowsThePictureUnscaledAtTheTopLeft) {
 
 // What the control shows on its screen: the window's pixels as the platform holds them, not a
 // fresh rendering of the widget.
-QImage shownPicture(TImage& image) {
+QImage shownPicture(TImageWidget& image) {
     return image.screen()
         ->grabWindow(image.winId())
         .toImage()
@@ -53,7 +73,7 @@ QImage shownPicture(TImage& image) {
 }
 
 TEST(ImageTest, RefreshOfARectangleShowsThatRectangleAloneBeforeItReturns) {
-    TImage image;
+    TImageWidget image;
     image.resize(40, 30);
     TCanvas* canvas = image.Canvas();
     PatBlt(canvas, 0, 0, 40, 30, WHITENESS);
@@ -97,7 +117,7 @@ TEST(ImageTest, RefreshOfARectangleShowsThatRectangleAloneBeforeItReturns) {
 }
 
 TEST(ImageTest, MouseEventsReachTheHandlersInImagePixels) {
-    TImage image;
+    TImageWidget image;
     image.resize(50, 50);
     image.show();
     struct Call {
@@ -131,7 +151,7 @@ TEST(ImageTest, MouseEventsReachTheHandlersInImagePixels) {
 }
 
 TEST(ImageTest, AnExceptionFromAHandlerIsShownAndGoesNoFurther) {
-    TImage image;
+    TImageWidget image;
     image.resize(10, 10);
     image.show();
     int calls = 0;

@@ -5,8 +5,8 @@
 #include "platform/Canvas.h"
 #include "platform/SysUtils.h"
 #include "platform/TextMetrics.h"
+#include "support/Pixels.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -180,14 +180,13 @@ TEST(TextMeasureTest, BoundsHoldEveryPixelThatDrawingChanges) {
                 const AnsiString s = Utf8ToAnsi(utf8);
                 canvas->TextOut(40, 30, s);
                 const TRect bounds = canvas->TextBounds(40, 30, s);
-                const QRect box(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-                const QImage& image = bitmap.Image();
+                const TPixelImage& image = bitmap.Image();
                 bool inked = false;
                 for (int y = 0; y < image.height(); ++y)
                     for (int x = 0; x < image.width(); ++x)
-                        if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                        if (image.pixel(x, y) != rgb(255, 255, 255)) {
                             inked = true;
-                            ASSERT_TRUE(box.contains(x, y)) << x << ',' << y;
+                            ASSERT_TRUE(contains(bounds, x, y)) << x << ',' << y;
                         }
                 EXPECT_TRUE(inked);
             }

@@ -2,7 +2,6 @@
 #include "platform/Bitmap.h"
 #include "platform/SysUtils.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -10,8 +9,8 @@ namespace {
 
 using Offset = TCanvas::Offset;
 
-QImage drawn(const AnsiString& s, const std::vector<Offset>& offsets, TBrushStyle brush,
-             bool together) {
+TPixelImage drawn(const AnsiString& s, const std::vector<Offset>& offsets, TBrushStyle brush,
+                  bool together) {
     TBitmap bitmap;
     bitmap.SetSize(120, 60);
     TCanvas* c = bitmap.Canvas();

@@ -4,7 +4,6 @@
 #include "platform/Canvas.h"
 #include "platform/TextEncoding.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,7 +65,7 @@ TEST(Utf8Test, ShiftJisCharacterLengthsStayAsByteTypeGives) {
 }
 
 TEST(Utf8Test, CanvasMeasuresUtf8AsTheSameTextInShiftJis) {
-    QImage image(10, 10, QImage::Format_RGB32);
+    TPixelImage image(10, 10, TPixelFormat::Rgb32);
     TCanvas sjis(&image), utf8(&image);
     utf8.Encoding = teUtf8;
     sjis.Font->Size = utf8.Font->Size = 14;

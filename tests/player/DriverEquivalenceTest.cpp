@@ -1,11 +1,12 @@
 // The frame-driven player and the blocking Execute are two drivers of one walk over the display
 // list: for the same message and settings their pictures at every key wait and at the end are
-// the same, pixel for pixel.
-#include "EngineSupport.h"
+// the same, pixel for pixel. The blocking runs wait in the desktop's event loop, which answers
+// their key waits; the player's runs need none.
 #include "PlayerSupport.h"
 
 #include "app/SampleMessage.h"
 #include "engine/MsgView3.h"
+#include "platform/Image.h"
 #include "platform/ShiftJisCodec.h"
 
 #include <QTimer>
@@ -18,18 +19,18 @@ struct Box {
 };
 
 struct BlockingRun {
-    std::vector<QImage> keyWaits;
-    QImage end;
+    std::vector<TPixelImage> keyWaits;
+    TPixelImage end;
 };
 
 // Execute on an image control showing picture, with the button held throughout so timed
 // waits pass, and every key wait answered as soon as it has begun.
-BlockingRun playBlocking(const QImage& picture, const AnsiString& text, int effect, bool shadow,
-                         bool enterKeyWait, bool lastKeyWait, Box box) {
+BlockingRun playBlocking(const TPixelImage& picture, const AnsiString& text, int effect,
+                         bool shadow, bool enterKeyWait, bool lastKeyWait, Box box) {
     TImage image;
-    image.resize(picture.width(), picture.height());
+    image.SetSize(picture.width(), picture.height());
     image.Picture()->Bitmap()->SetSize(picture.width(), picture.height());
-    image.Picture()->Bitmap()->Image() = picture.convertToFormat(QImage::Format_RGB32);
+    image.Picture()->Bitmap()->Image() = picture.convertToFormat(TPixelFormat::Rgb32);
     TCanvas* canvas = image.Canvas();
     canvas->Font->Size = 11;
     canvas->Font->Color = clBlack;
@@ -106,7 +107,7 @@ TEST_P(DriverEquivalenceTest, SamePicturesAtEveryKeyWaitAndAtTheEnd) {
     const Settings s = GetParam();
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const QImage picture = patternPicture();
+        const TPixelImage picture = patternPicture();
         const AnsiString sjisText(Utf8ToShiftJis(c.message));
         const BlockingRun blocking =
             playBlocking(picture, sjisText, s.effect, s.shadow, s.keyWaits, s.keyWaits, c.box);
@@ -123,7 +124,7 @@ TEST_P(DriverEquivalenceTest, SamePicturesAtEveryKeyWaitAndAtTheEnd) {
             player.setTextBox(
                 {c.box.left, c.box.top, c.box.right - c.box.left, c.box.bottom - c.box.top});
             player.setHurry(true);
-            QImage target = picture.copy();
+            TPixelImage target = picture.copy();
             const std::string message =
                 encoding == msgview::Encoding::Utf8 ? c.message : sjisText.str();
             // Hurried again after every press, as the blocking run's button stays held.

@@ -22,7 +22,7 @@ msgview::Options paced(Effect effect = Effect::CharKeyWait) {
 }
 
 struct Fixture : ::testing::Test {
-    QImage picture = patternPicture();
+    TPixelImage picture = patternPicture();
     msgview::Player player;
     std::vector<Event> events;
     void SetUp() override {
@@ -47,9 +47,9 @@ using PlayerControlTest = Fixture;
 
 TEST_F(PlayerControlTest, StepSizesGiveTheSamePicture) {
     const std::string message = "Hello<W3> world<KEY>#second <SLOW>line<FAST>fast";
-    std::vector<QImage> finals;
+    std::vector<TPixelImage> finals;
     for (const std::chrono::microseconds step : {1000us, 16000us, 3600000000us}) {
-        QImage target = patternPicture();
+        TPixelImage target = patternPicture();
         msgview::Player p;
         p.setOptions(paced());
         p.setTextBox({0, 0, 409, 217});
@@ -66,7 +66,7 @@ TEST_F(PlayerControlTest, CharactersFallDueOnTheSchedule) {
     start("ABC");
     player.advance(0ms);
     EXPECT_EQ(player.state(), State::TimedWait);
-    const QImage before = picture.copy();
+    const TPixelImage before = picture.copy();
     player.advance(49ms);
     EXPECT_TRUE(picture == before) << "drawn before its wait was over";
     player.advance(1ms);
@@ -215,7 +215,7 @@ TEST_F(PlayerControlTest, NothingChangesWhenNothingIsDue) {
 
 TEST_F(PlayerControlTest, ChangedRectsCoverEveryChangedPixel) {
     start("Hello<KEY> world#line two", paced(Effect::CharKeyWait));
-    QImage shown = picture.copy(); // what a host that uploads only the rectangles has
+    TPixelImage shown = picture.copy(); // what a host that uploads only the rectangles has
     for (int i = 0; i < 200 && player.state() != State::Finished; ++i) {
         player.advance(16ms);
         if (player.state() == State::KeyWait && i % 30 == 29)
@@ -231,7 +231,7 @@ TEST_F(PlayerControlTest, ChangedRectsCoverEveryChangedPixel) {
 TEST_F(PlayerControlTest, ColourErrorsAreReportedAndNothingIsDrawn) {
     player.setOptions(paced());
     std::string error;
-    const QImage before = picture.copy();
+    const TPixelImage before = picture.copy();
     EXPECT_FALSE(player.start("A<clNoSuchColour>B", &error));
     EXPECT_NE(error.find("clNoSuchColour"), std::string::npos) << error;
     EXPECT_EQ(player.state(), State::Idle);

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-QImage patternPicture(int width, int height, QImage::Format format) {
-    QImage image(width, height, format);
+TPixelImage patternPicture(int width, int height, TPixelFormat format) {
+    TPixelImage image(width, height, format);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 5) & 0xFF, (y * 3) & 0xFF, ((x ^ y) * 7) & 0xFF));
+            image.setPixel(x, y, rgb((x * 5) & 0xFF, (y * 3) & 0xFF, ((x ^ y) * 7) & 0xFF));
     return image;
 }
 
-msgview::PixelBuffer bufferOf(QImage& image) {
-    return {image.bits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine()),
-            image.format() == QImage::Format_ARGB32_Premultiplied
+msgview::PixelBuffer bufferOf(TPixelImage& image) {
+    return {image.bits(), image.width(), image.height(), image.bytesPerLine(),
+            image.format() == TPixelFormat::Argb32Premultiplied
                 ? msgview::PixelFormat::Argb32Premultiplied
                 : msgview::PixelFormat::Rgb32};
 }
@@ -26,7 +26,7 @@ msgview::Options quickOptions(msgview::Effect effect, msgview::Encoding encoding
     return o;
 }
 
-PlayerRun playToEnd(msgview::Player& player, QImage& picture, const std::string& message,
+PlayerRun playToEnd(msgview::Player& player, TPixelImage& picture, const std::string& message,
                     std::chrono::microseconds step, int maxSteps) {
     PlayerRun run;
     player.setTarget(bufferOf(picture));

@@ -6,8 +6,10 @@
 #include "platform/Canvas.h"
 #include "platform/ShiftJisCodec.h"
 
-#include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace std::chrono_literals;
 using msgview::Effect;
@@ -16,11 +18,51 @@ using msgview::State;
 
 namespace {
 
+// Whether bytes are well-formed UTF-8 (shortest forms, no surrogates, nothing past U+10FFFF), by
+// the table of well-formed byte sequences rather than the player's own decoder.
+bool wellFormedUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    while (i < bytes.size()) {
+        const unsigned char b = byte(i);
+        int trail = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the byte after the lead
+        if (b < 0x80) {
+            trail = 0;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            trail = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            trail = 2;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            trail = 3;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i - 1 < static_cast<std::size_t>(trail))
+            return false;
+        for (int k = 1; k <= trail; ++k) {
+            const unsigned char t = byte(i + static_cast<std::size_t>(k));
+            if (k == 1 ? (t < low || t > high) : (t < 0x80 || t > 0xBF))
+                return false;
+        }
+        i += static_cast<std::size_t>(trail) + 1;
+    }
+    return true;
+}
+
 // The backlog after playing message to its end in EFF_KEYWAIT in a box width wide.
 std::vector<std::string> backlogOf(const std::string& message, int width = 409,
                                    Encoding encoding = Encoding::Utf8,
                                    Effect effect = Effect::KeyWait) {
-    QImage picture = patternPicture();
+    TPixelImage picture = patternPicture();
     msgview::Player player;
     player.setOptions(quickOptions(effect, encoding));
     player.setTextBox({0, 0, width, 217});
@@ -54,10 +96,7 @@ TEST(PlayerTextTest, Utf8CharactersAreNeverSplitAcrossLines) {
         while (start <= pages[0].size()) {
             const std::size_t end = std::min(pages[0].find('\n', start), pages[0].size());
             const std::string line = pages[0].substr(start, end - start);
-            EXPECT_EQ(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))
-                          .toUtf8()
-                          .toStdString(),
-                      line);
+            EXPECT_TRUE(wellFormedUtf8(line)) << line;
             start = end + 1;
         }
     }
@@ -91,8 +130,7 @@ TEST(PlayerTextTest, BadUtf8BecomesOneReplacementPerBadSequence) {
 
 TEST(PlayerTextTest, BadBytesAreDrawnAsTheReplacementCharacter) {
     auto draw = [](const std::string& message) {
-        QImage picture(120, 30, QImage::Format_RGB32);
-        picture.fill(Qt::white);
+        TPixelImage picture(120, 30, TPixelFormat::Rgb32, rgb(255, 255, 255));
         msgview::Player player;
         player.setOptions(quickOptions(Effect::None, Encoding::Utf8));
         player.setTextBox({0, 0, 120, 30});
@@ -107,8 +145,7 @@ TEST(PlayerTextTest, BadBytesAreDrawnAsTheReplacementCharacter) {
 }
 
 TEST(PlayerTextTest, AlphaTargetGetsTextOverTransparentPixels) {
-    QImage target(200, 40, QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::transparent);
+    TPixelImage target(200, 40, TPixelFormat::Argb32Premultiplied, 0);
     msgview::Player player;
     msgview::Options o = quickOptions(Effect::None, Encoding::Utf8);
     o.shadow = true;
@@ -120,12 +157,11 @@ TEST(PlayerTextTest, AlphaTargetGetsTextOverTransparentPixels) {
     int opaque = 0, partial = 0, clear = 0;
     for (int y = 0; y < target.height(); ++y)
         for (int x = 0; x < target.width(); ++x) {
-            const QRgb p = target.pixel(x, y);
-            const int a = qAlpha(p);
+            const std::uint32_t p = target.pixel(x, y);
+            const int a = alphaOf(p);
             (a == 255 ? opaque : a == 0 ? clear : partial)++;
             // Premultiplied: no colour channel exceeds the alpha.
-            const QRgb raw = reinterpret_cast<const QRgb*>(target.constScanLine(y))[x];
-            ASSERT_LE(qRed(raw), qAlpha(raw));
+            ASSERT_LE(redOf(p), a);
         }
     EXPECT_GT(opaque, 0);
     EXPECT_GT(partial, 0) << "antialiased edges";
@@ -135,31 +171,31 @@ TEST(PlayerTextTest, AlphaTargetGetsTextOverTransparentPixels) {
 TEST(PlayerTextTest, ScrollOverAnAlphaTargetLeavesNoTextBehind) {
     // The same scroll over an opaque white picture and over a transparent one: the text ends in
     // the same places, and nothing of the lines that left the box stays behind.
-    auto play = [](QImage::Format format) {
-        QImage target(200, 34, format);
-        target.fill(format == QImage::Format_RGB32 ? QColor(Qt::white) : QColor(Qt::transparent));
+    auto play = [](TPixelFormat format) {
+        // Opaque white, or wholly transparent.
+        TPixelImage target(200, 34, format,
+                           format == TPixelFormat::Rgb32 ? rgb(255, 255, 255) : 0u);
         msgview::Player player;
         player.setOptions(quickOptions(Effect::LineScroll, Encoding::Utf8));
         player.setTextBox({0, 0, 200, 34});
         playToEnd(player, target, "WWWW#MMMM#iiii#....");
         return target;
     };
-    const QImage opaque = play(QImage::Format_RGB32);
-    const QImage alpha = play(QImage::Format_ARGB32_Premultiplied);
+    const TPixelImage opaque = play(TPixelFormat::Rgb32);
+    const TPixelImage alpha = play(TPixelFormat::Argb32Premultiplied);
     int ink = 0;
     for (int y = 0; y < opaque.height(); ++y)
         for (int x = 0; x < opaque.width(); ++x) {
-            const bool text = opaque.pixel(x, y) != qRgb(255, 255, 255);
+            const bool text = opaque.pixel(x, y) != rgb(255, 255, 255);
             ink += text;
-            ASSERT_EQ(qAlpha(alpha.pixel(x, y)) != 0, text) << x << "," << y;
+            ASSERT_EQ(alphaOf(alpha.pixel(x, y)) != 0, text) << x << "," << y;
         }
     EXPECT_GT(ink, 0);
 }
 
 TEST(PlayerTextTest, FontFromAFileIsUsed) {
     auto widthWith = [](const msgview::Font& font) {
-        QImage picture(400, 60, QImage::Format_RGB32);
-        picture.fill(Qt::white);
+        TPixelImage picture(400, 60, TPixelFormat::Rgb32, rgb(255, 255, 255));
         msgview::Player player;
         msgview::Options o = quickOptions(Effect::None, Encoding::Utf8);
         o.font = font;
@@ -169,7 +205,7 @@ TEST(PlayerTextTest, FontFromAFileIsUsed) {
         int right = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                if (picture.pixel(x, y) != qRgb(255, 255, 255))
+                if (picture.pixel(x, y) != rgb(255, 255, 255))
                     right = std::max(right, x);
         return right;
     };
@@ -179,7 +215,7 @@ TEST(PlayerTextTest, FontFromAFileIsUsed) {
     EXPECT_NE(widthWith(mono), widthWith(installed));
 
     msgview::Player player;
-    QImage picture = patternPicture();
+    TPixelImage picture = patternPicture();
     player.setTarget(bufferOf(picture));
     msgview::Options o;
     o.font.file = "/no/such/font.ttf";
@@ -193,13 +229,13 @@ TEST(PlayerTextTest, TwoPlayersAtOnceDrawWhatEachDrawsAlone) {
     const std::string a = "<+12>Big first line#small<KEY>#<+20>taller";
     const std::string b = "tiny#<-2>tinier#text<KEY>end";
     auto alone = [](const std::string& message) {
-        QImage picture = patternPicture(200, 120);
+        TPixelImage picture = patternPicture(200, 120);
         msgview::Player player;
         player.setOptions(quickOptions(Effect::CharScroll, Encoding::Utf8));
         player.setTextBox({0, 0, 200, 60});
         return playToEnd(player, picture, message).end;
     };
-    QImage pa = patternPicture(200, 120), pb = patternPicture(200, 120);
+    TPixelImage pa = patternPicture(200, 120), pb = patternPicture(200, 120);
     msgview::Player first, second;
     for (msgview::Player* p : {&first, &second}) {
         p->setOptions(quickOptions(Effect::CharScroll, Encoding::Utf8));

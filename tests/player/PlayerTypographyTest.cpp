@@ -20,12 +20,12 @@ namespace {
 constexpr msgview::Rect Box{10, 10, 130, 100};
 
 // Execute's picture of a message that has no key wait, with timed waits passed at once.
-QImage blockingPicture(const QImage& picture, const std::string& utf8, Effect effect,
-                       const std::function<void(TMessageOut&)>& configure) {
+TPixelImage blockingPicture(const TPixelImage& picture, const std::string& utf8, Effect effect,
+                            const std::function<void(TMessageOut&)>& configure) {
     TImage image;
-    image.resize(picture.width(), picture.height());
+    image.SetSize(picture.width(), picture.height());
     image.Picture()->Bitmap()->SetSize(picture.width(), picture.height());
-    image.Picture()->Bitmap()->Image() = picture.convertToFormat(QImage::Format_RGB32);
+    image.Picture()->Bitmap()->Image() = picture.convertToFormat(TPixelFormat::Rgb32);
     image.Canvas()->Font->Size = 11;
     image.Canvas()->Font->Color = clBlack;
     TMessageOut engine;
@@ -40,8 +40,9 @@ QImage blockingPicture(const QImage& picture, const std::string& utf8, Effect ef
     return image.Picture()->Bitmap()->Image().copy();
 }
 
-QImage playerPicture(const QImage& picture, const std::string& utf8, const msgview::Options& o) {
-    QImage target = picture.copy();
+TPixelImage playerPicture(const TPixelImage& picture, const std::string& utf8,
+                          const msgview::Options& o) {
+    TPixelImage target = picture.copy();
     msgview::Player player;
     player.setOptions(o);
     player.setTextBox(Box);
@@ -78,13 +79,13 @@ TEST(PlayerTypographyTest, EachOptionGivesExecutesPicture) {
         {"punctuation", "はい、そうです。", [](msgview::Options& o) { o.punctuationPause = true; },
          [](TMessageOut& e) { e.FPunctuationPause = true; }},
     };
-    const QImage picture = patternPicture();
+    const TPixelImage picture = patternPicture();
     for (const Case& c : cases) {
         for (Effect effect : {Effect::KeyWait, Effect::CharScroll}) {
             SCOPED_TRACE(testing::Message() << c.name << " effect " << int(effect));
             msgview::Options o = quickOptions(effect, Encoding::Utf8);
             c.player(o);
-            const QImage shown = playerPicture(picture, c.message, o);
+            const TPixelImage shown = playerPicture(picture, c.message, o);
             EXPECT_TRUE(shown == blockingPicture(picture, c.message, effect, c.engine));
             if (std::string(c.name) != "punctuation") {
                 EXPECT_FALSE(shown == playerPicture(picture, c.message,
@@ -99,7 +100,7 @@ TEST(PlayerTypographyTest, PunctuationPausesLastTheirTimeAndPassWhenHurriedOrSki
     o.punctuationPause = true;
     o.shortPauseMs = 200;
     o.longPauseMs = 500;
-    QImage target = patternPicture();
+    TPixelImage target = patternPicture();
     msgview::Player player;
     player.setTarget(bufferOf(target));
     player.setTextBox(Box);
@@ -135,7 +136,7 @@ TEST(PlayerTypographyTest, PunctuationPausesLastTheirTimeAndPassWhenHurriedOrSki
 TEST(PlayerTypographyTest, TheBacklogHoldsARubysBaseAlone) {
     msgview::Options o = quickOptions(Effect::CharKeyWait, Encoding::Utf8);
     o.ruby = true;
-    QImage target = patternPicture();
+    TPixelImage target = patternPicture();
     msgview::Player player;
     player.setOptions(o);
     player.setTextBox(Box);

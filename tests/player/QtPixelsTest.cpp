@@ -1,10 +1,17 @@
 // pixelBufferOf: a QImage as the player's target, in each format a Qt host may hand over.
 #include "desktop/QtPixels.h"
 #include "PlayerSupport.h"
+#include "support/QtPixelImage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The players' pattern as a QImage of its own.
+QImage qtPattern(int width, int height) {
+    const TPixelImage pattern = patternPicture(width, height);
+    return qtView(pattern).copy();
+}
 
 struct FormatCase {
     const char* name;
@@ -29,7 +36,7 @@ class QtPixelsFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(QtPixelsFormatTest, DescribesTheImageItsOwnPixels) {
     const FormatCase& c = GetParam();
-    QImage image = patternPicture(37, 11).convertToFormat(c.given);
+    QImage image = qtPattern(37, 11).convertToFormat(c.given);
     const QImage before = image.convertToFormat(QImage::Format_RGB32);
 
     const msgview::PixelBuffer buffer = msgview::pixelBufferOf(image);
@@ -59,7 +66,7 @@ TEST(QtPixelsTest, NullImageGivesABufferThatStartRefuses) {
 }
 
 TEST(QtPixelsTest, ThePlayerDrawsIntoTheImageAndNotIntoACopyTakenBefore) {
-    QImage image = patternPicture(120, 40);
+    QImage image = qtPattern(120, 40);
     const QImage copy = image; // shares the pixels until one of them is written
     msgview::Player player;
     player.setTarget(msgview::pixelBufferOf(image));
@@ -69,7 +76,7 @@ TEST(QtPixelsTest, ThePlayerDrawsIntoTheImageAndNotIntoACopyTakenBefore) {
     player.advance(std::chrono::milliseconds(16));
     ASSERT_EQ(player.state(), msgview::State::Finished);
     EXPECT_FALSE(image == copy);
-    EXPECT_TRUE(copy == patternPicture(120, 40));
+    EXPECT_TRUE(copy == qtPattern(120, 40));
 }
 
 } // namespace
