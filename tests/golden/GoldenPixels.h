@@ -2,7 +2,6 @@
 // The pixels of a bitmap as the digests read them.
 #include "platform/Bitmap.h"
 
-#include <QImage>
 #include <cstdint>
 
 struct PixelsView {
@@ -13,7 +12,7 @@ struct PixelsView {
 };
 
 inline PixelsView viewOf(TBitmap& bitmap) {
-    const QImage& image = bitmap.Image();
+    const TPixelImage& image = bitmap.Image();
     return {image.constBits(), image.width(), image.height(),
             static_cast<int>(image.bytesPerLine())};
 }
