@@ -24,9 +24,16 @@ std::string warningText(const std::vector<UnheldCharacter>& unheld) {
 
     std::string text = "Shift-JIS で表せない文字が " + std::to_string(unheld.size()) +
                        " 個あります。「?」に置き換えて表示します。";
-    for (std::size_t i = 0; i < first.size() && i < NamedCharacters; ++i)
-        text += "\n" + CodePointName(first[i].codePoint) + "（" + std::to_string(first[i].line) +
-                " 行 " + std::to_string(first[i].column) + " 文字目）";
+    // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' here.
+    for (std::size_t i = 0; i < first.size() && i < NamedCharacters; ++i) {
+        text += '\n';
+        text += CodePointName(first[i].codePoint);
+        text += "（";
+        text += std::to_string(first[i].line);
+        text += " 行 ";
+        text += std::to_string(first[i].column);
+        text += " 文字目）";
+    }
     if (first.size() > NamedCharacters)
         text += "\nほか " + std::to_string(first.size() - NamedCharacters) + " 種類";
     return text;

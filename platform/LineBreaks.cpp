@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unicode/brkiter.h>
@@ -74,6 +75,19 @@ Decoded decode(std::string_view text, TTextEncoding encoding) {
     return d;
 }
 
+// Tailorings of the rules, in the decoded text before it is handed to them.
+//
+// The fullwidth tilde (U+FF5E) is what CP932 reads the wave dash of Shift-JIS as, and is the
+// wave dash to a Japanese writer; the rules class it as an ideograph, which any line may begin
+// with. It is given the rules of the wave dash (U+301C) instead, at every level.
+void tailor(std::u16string& units) {
+    std::replace(units.begin(), units.end(), u'\uFF5E', u'\u301C');
+}
+
+bool isFullwidthDigit(char16_t c) {
+    return c >= u'\uFF10' && c <= u'\uFF19';
+}
+
 // One line-break iterator per strictness and thread, made on first use.
 icu::BreakIterator& iteratorFor(TLineBreak rules) {
     static const char* const locales[] = {"ja@lb=strict", "ja@lb=strict", "ja@lb=normal",
@@ -106,7 +120,8 @@ std::vector<std::uint32_t> LineBreakOpportunities(std::string_view text, TTextEn
     if (text.empty())
         return out;
 
-    const Decoded d = decode(text, encoding);
+    Decoded d = decode(text, encoding);
+    tailor(d.units);
     icu::BreakIterator& it = iteratorFor(rules);
     UErrorCode status = U_ZERO_ERROR;
     UText* ut =
@@ -117,8 +132,14 @@ std::vector<std::uint32_t> LineBreakOpportunities(std::string_view text, TTextEn
     it.setText(ut, status);
     const auto units = static_cast<std::int32_t>(d.units.size());
     for (std::int32_t b = it.following(0); b != icu::BreakIterator::DONE && b < units;
-         b = it.next())
-        out.push_back(d.starts[static_cast<std::size_t>(b)]);
+         b = it.next()) {
+        const auto at = static_cast<std::size_t>(b);
+        // A number in fullwidth digits is a word, as one in ASCII digits is; the rules class
+        // each fullwidth digit as an ideograph, between any two of which a line may break.
+        if (isFullwidthDigit(d.units[at - 1]) && isFullwidthDigit(d.units[at]))
+            continue;
+        out.push_back(d.starts[at]);
+    }
     // The iterator keeps no pointer into the text beyond this call.
     it.setText(icu::UnicodeString());
     utext_close(ut);

@@ -3,8 +3,11 @@
 //
 // The rules are those of the Unicode line-breaking algorithm, with the Japanese classes
 // (small kana, the prolonged sound mark, iteration marks, centred punctuation) treated at one of
-// the three strictness levels that Japanese typesetting names: strict, normal and loose. The
-// text is plain text: the caller has taken out whatever markup it holds; a '\n' is a hard break.
+// the three strictness levels that Japanese typesetting names: strict, normal and loose. Two
+// tailorings hold at every level: the fullwidth tilde (U+FF5E, which is how CP932 reads the
+// wave dash of Shift-JIS) breaks as the wave dash (U+301C) does, and a run of fullwidth digits
+// is never broken, as a number in ASCII digits is not. The text is plain text: the caller has
+// taken out whatever markup it holds; a '\n' is a hard break.
 #include "TextEncoding.h"
 
 #include <cstdint>

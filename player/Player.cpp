@@ -15,35 +15,18 @@
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "player/ChangedRects.h"
+#include "player/ClockMath.h"
+#include "player/HandlerCalls.h"
+#include "player/SetupCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
 namespace msgview {
 
 namespace {
-
-using Micros = std::chrono::microseconds;
-constexpr Micros::rep Forever = std::numeric_limits<Micros::rep>::max();
-
-Micros::rep saturatingAdd(Micros::rep a, Micros::rep b) {
-    if (b > 0 && a > Forever - b)
-        return Forever;
-    return a + b;
-}
-
-// a × n for a, n of at least 0, held at Forever.
-Micros::rep saturatingTimes(Micros::rep a, long long n) {
-    if (n > 0 && a > Forever / n)
-        return Forever;
-    return a * n;
-}
-
-// A delay the host gives, from 0 up to what the player's clock can hold.
-Micros clampedDelay(std::chrono::milliseconds ms) {
-    return Micros(std::clamp<std::chrono::milliseconds::rep>(ms.count(), 0, Forever / 1000) * 1000);
-}
 
 Rect toRect(const TRect& r) {
     return {r.Left, r.Top, r.Width(), r.Height()};
@@ -96,6 +79,9 @@ public:
     int Height() override { return bitmap_.Height(); }
     bool HasAlpha() override { return bitmap_.Premultiplied(); }
     ChangedRects changed;
+    // A page clear changes the picture without showing it, as the image control's driver wants;
+    // a host that uploads only what changed must learn of it at once.
+    void takePending() { Refresh(TRect{}); }
 
 protected:
     void show(const TRect& r) override { changed.add(r.Intersected(Whole())); }
@@ -120,10 +106,15 @@ struct Player::Impl {
     // whether its cursor is drawn, and its cursor's place.
     TMsgNode keyNode{};
     Micros::rep keyWaitStart = 0;
-    Micros::rep autoDeadline = Forever;
+    // Whether the auto mode answers the key wait in progress, and when. A flag of its own: the
+    // host's time may saturate at any value, the largest included.
+    bool autoArmed = false;
+    Micros::rep autoDeadline = 0;
     bool cursorShown = false;
     TRect cursorRect;
     long long charactersSinceKeyWait = 0;
+
+    HandlerCalls handlerCalls;
 
     Impl() { engine.UseOwnLineHeights(); }
     ~Impl() { dropRun(); }
@@ -152,7 +143,9 @@ struct Player::Impl {
 
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 
-Player::~Player() = default;
+Player::~Player() {
+    impl_->handlerCalls.playerDestroyed();
+}
 
 void Player::setTarget(const PixelBuffer& target) {
     impl_->buffer = target;
@@ -167,14 +160,15 @@ void Player::setOptions(const Options& options) {
 }
 
 void Player::setAutoMode(bool on) {
+    Impl& p = *impl_;
     autoMode_ = on;
-    if (state_ == State::KeyWait)
-        impl_->autoDeadline =
-            on ? saturatingAdd(impl_->keyWaitStart,
-                               saturatingAdd(autoFixed_.count(),
-                                             saturatingTimes(autoPerCharacter_.count(),
-                                                             impl_->charactersSinceKeyWait)))
-               : Forever;
+    if (state_ != State::KeyWait)
+        return;
+    const Micros::rep delay = saturatingAdd(
+        autoFixed_.count(), saturatingTimes(autoPerCharacter_.count(), p.charactersSinceKeyWait));
+    p.autoDeadline = saturatingAdd(p.keyWaitStart, delay);
+    // A delay too long for the clock is one that never ends.
+    p.autoArmed = on && p.autoDeadline != Forever;
 }
 
 void Player::setAutoDelay(std::chrono::milliseconds fixed, std::chrono::milliseconds perCharacter) {
@@ -183,7 +177,8 @@ void Player::setAutoDelay(std::chrono::milliseconds fixed, std::chrono::millisec
 }
 
 void Player::setSpeed(double factor) {
-    speed_ = factor;
+    if (!std::isnan(factor))
+        speed_ = factor;
 }
 
 void Player::setHurry(bool held) {
@@ -200,19 +195,41 @@ std::vector<Rect> Player::takeChangedRects() {
     std::vector<Rect> out;
     if (!impl_->target)
         return out;
+    impl_->target->takePending();
     for (const TRect& r : impl_->target->changed.take())
         out.push_back(toRect(r));
     return out;
 }
 
-void Player::notify(Event::Type type, std::string name, Rect where) {
-    if (onEvent_)
-        onEvent_(Event{type, std::move(name), where, Micros(impl_->clock)});
+bool Player::notify(Event::Type type, std::string name, Rect where) {
+    Impl& p = *impl_;
+    if (!onEvent_)
+        return true;
+    // A copy runs, so that the handler may replace itself or destroy the player.
+    const std::function<void(const Event&)> handler = onEvent_;
+    const Event event{type, std::move(name), where, Micros(p.clock)};
+    if (!p.handlerCalls.dispatch([&] { handler(event); }))
+        return false;
+    for (const HandlerCalls::Call& call : p.handlerCalls.take()) {
+        switch (call.kind) {
+        case HandlerCalls::Kind::Press:
+            answerKeyWait();
+            break;
+        case HandlerCalls::Kind::Skip:
+            beginSkip();
+            break;
+        case HandlerCalls::Kind::Advance:
+            p.now = saturatingAdd(p.now, call.elapsed.count());
+            break;
+        }
+    }
+    return true;
 }
 
 bool Player::start(std::string_view message, std::string* error) {
     Impl& p = *impl_;
     p.dropRun();
+    p.handlerCalls.drop();
     state_ = State::Idle;
     skipping_ = false;
     backlog_.clear();
@@ -221,8 +238,13 @@ bool Player::start(std::string_view message, std::string* error) {
             *error = why;
         return false;
     };
-    if (!p.buffer.pixels || p.buffer.width <= 0 || p.buffer.height <= 0)
-        return fail("the target picture is not set");
+    std::string problem = targetProblem(p.buffer);
+    if (problem.empty())
+        problem = boxProblem(p.box, p.buffer.width, p.buffer.height);
+    if (problem.empty())
+        problem = optionsProblem(options_);
+    if (!problem.empty())
+        return fail(problem);
 
     TMessageOut& e = p.engine;
     const bool utf8 = options_.encoding == Encoding::Utf8;
@@ -253,7 +275,7 @@ bool Player::start(std::string_view message, std::string* error) {
     e.FRuby = options_.ruby;
     e.FOutline = options_.outline;
     e.FOutlineColor = toTColor(options_.outlineColor);
-    e.FOutlineWidth = options_.outlineWidth;
+    e.FOutlineWidth = std::clamp(options_.outlineWidth, 0, 4);
     e.FPunctuationPause = options_.punctuationPause;
     e.FShortPause = options_.shortPauseMs;
     e.FLongPause = options_.longPauseMs;
@@ -294,16 +316,27 @@ bool Player::start(std::string_view message, std::string* error) {
 
 void Player::advance(Micros elapsed) {
     Impl& p = *impl_;
+    const Micros::rep more = std::max<Micros::rep>(elapsed.count(), 0);
+    if (p.handlerCalls.inHandler()) {
+        p.handlerCalls.queue({HandlerCalls::Kind::Advance, Micros(more)});
+        return;
+    }
     if (state_ == State::Idle || state_ == State::Finished)
         return;
-    p.now = saturatingAdd(p.now, std::max<Micros::rep>(elapsed.count(), 0));
+    p.now = saturatingAdd(p.now, more);
+    settle();
+}
+
+bool Player::settle() {
+    Impl& p = *impl_;
     for (;;) {
         if (state_ == State::Playing) {
-            run();
+            if (!run())
+                return false;
         } else if (state_ == State::TimedWait && p.waitDeadline <= p.now) {
             p.clock = p.waitDeadline;
             state_ = State::Playing;
-        } else if (state_ == State::KeyWait && p.autoDeadline <= p.now) {
+        } else if (state_ == State::KeyWait && p.autoArmed && p.autoDeadline <= p.now) {
             p.clock = p.autoDeadline;
             endKeyWait();
         } else {
@@ -319,34 +352,53 @@ void Player::advance(Micros elapsed) {
             p.engine.ShowKeyWaitCursor(&p.keyNode, shown);
         }
     }
+    return true;
 }
 
 void Player::press() {
+    if (impl_->handlerCalls.inHandler()) {
+        impl_->handlerCalls.queue({HandlerCalls::Kind::Press, {}});
+        return;
+    }
+    if (state_ != State::KeyWait)
+        return;
+    answerKeyWait();
+    settle();
+}
+
+void Player::answerKeyWait() {
     if (state_ != State::KeyWait)
         return;
     impl_->clock = impl_->now;
     hurry_ = false;
     endKeyWait();
-    run();
 }
 
 void Player::skip() {
+    if (impl_->handlerCalls.inHandler()) {
+        impl_->handlerCalls.queue({HandlerCalls::Kind::Skip, {}});
+        return;
+    }
+    if (state_ != State::Playing && state_ != State::TimedWait)
+        return;
+    beginSkip();
+    settle();
+}
+
+void Player::beginSkip() {
     if (state_ != State::Playing && state_ != State::TimedWait)
         return;
     skipping_ = true;
     impl_->clock = impl_->now;
     state_ = State::Playing;
-    run();
 }
 
-void Player::run() {
+bool Player::run() {
     Impl& p = *impl_;
     TMessageOut& e = p.engine;
     while (state_ == State::Playing) {
-        if (!p.node->Next) {
-            finish();
-            return;
-        }
+        if (!p.node->Next)
+            return finish();
         TMsgNode* node = p.node;
         p.node = node->Next;
         node->Next = nullptr;
@@ -354,6 +406,9 @@ void Player::run() {
         const TPlayRequest request = e.PlayStep(node, p.text);
         e.FreeList(node);
 
+        // No node that has an event asks for a wait, so when a handler starts another message,
+        // the walk goes on with that message's first node.
+        bool alive = true;
         switch (played.Kind) {
         case NODE_TEXT:
             backlog_.back() += p.utf8Of(played);
@@ -367,22 +422,25 @@ void Player::run() {
             break;
         case NODE_SCROLL:
             backlog_.emplace_back();
-            notify(Event::Type::Scrolled, {}, p.box);
+            alive = notify(Event::Type::Scrolled, {}, p.box);
             break;
         case NODE_CLEAR:
             backlog_.emplace_back();
-            notify(Event::Type::PageCleared);
+            alive = notify(Event::Type::PageCleared);
             break;
         case NODE_MARK:
-            notify(Event::Type::Mark, p.utf8Of(played));
+            alive = notify(Event::Type::Mark, p.utf8Of(played));
             break;
         default:
             break;
         }
+        if (!alive)
+            return false;
 
         if (request.Kind == TPlayRequest::prKeyWait) {
             p.keyNode = played;
-            beginKeyWait();
+            if (!beginKeyWait())
+                return false;
         } else if (request.Kind == TPlayRequest::prTimedWait) {
             // Read once as the wait begins: a hurry or a skip that comes later does not
             // shorten a wait already running.
@@ -398,9 +456,10 @@ void Player::run() {
                 state_ = State::TimedWait;
         }
     }
+    return true;
 }
 
-void Player::beginKeyWait() {
+bool Player::beginKeyWait() {
     Impl& p = *impl_;
     skipping_ = false;
     state_ = State::KeyWait;
@@ -410,7 +469,7 @@ void Player::beginKeyWait() {
     if (p.cursorShown)
         p.engine.ShowKeyWaitCursor(&p.keyNode, true);
     setAutoMode(autoMode_);
-    notify(Event::Type::KeyWait, {}, toRect(p.cursorRect));
+    return notify(Event::Type::KeyWait, {}, toRect(p.cursorRect));
 }
 
 void Player::endKeyWait() {
@@ -419,18 +478,18 @@ void Player::endKeyWait() {
     // Erased whether or not it was shown, as the blocking run does.
     p.engine.ShowKeyWaitCursor(&p.keyNode, false);
     p.cursorShown = false;
-    p.autoDeadline = Forever;
+    p.autoArmed = false;
     p.charactersSinceKeyWait = 0;
     state_ = State::Playing;
 }
 
-void Player::finish() {
+bool Player::finish() {
     Impl& p = *impl_;
     p.engine.FreeList(p.node);
     p.node = nullptr;
     p.engine.EndRun();
     state_ = State::Finished;
-    notify(Event::Type::Finished);
+    return notify(Event::Type::Finished);
 }
 
 } // namespace msgview

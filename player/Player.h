@@ -94,7 +94,7 @@ struct Font {
     // A TrueType or OpenType file the game ships (UTF-8 path); when set, its face is used
     // instead of family.
     std::string file;
-    int size = 11; // points, at 96 pixels per inch without a screen
+    int size = 11; // points, at 96 pixels per inch without a screen; at least 1
     bool bold = false;
     bool italic = false;
     Color color{0, 0, 0};
@@ -121,8 +121,9 @@ struct Options {
     // with ruby grows by the reading's height. In the character effects the base appears a
     // character at a time and the reading with its last character.
     bool ruby = false;
-    // Every glyph outlined, under the text as the shadow is; "<O2clRed>" changes the width (0
-    // to 4) and the colour from there on, "<O0>" ends it, "<O>" goes back to these.
+    // Every glyph outlined, under the text as the shadow is; "<O2clRed>" changes the width and
+    // the colour from there on, "<O0>" ends it, "<O>" goes back to these. Widths are 0 to 4
+    // pixels, here as in the tags: a wider one is drawn 4 wide, a negative one draws none.
     bool outline = false;
     Color outlineColor{0, 0, 0};
     int outlineWidth = 1; // pixels, 0 to 4
@@ -162,9 +163,10 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Setup. Each takes effect at the next start.
+    // Setup. Each takes effect at the next start, which checks it.
     void setTarget(const PixelBuffer& target);
-    // The text box, in the target's pixels; lines wrap at its width, pages hold its height.
+    // The text box, in the target's pixels; lines wrap at its width, pages hold its height. It
+    // must lie inside the target.
     void setTextBox(const Rect& box);
     void setOptions(const Options& options);
     const Options& options() const { return options_; }
@@ -172,7 +174,9 @@ public:
     // Lays message out and begins to play it: nothing is drawn before the first advance. A
     // message in progress is dropped first (its pixels stay). Every byte string is a valid
     // message; returns false, with the reason in error (UTF-8), for a colour tag that names no
-    // colour, a font file that cannot be loaded or a target that is not set; the state is then
+    // colour, a font file that cannot be loaded, a target that is not set or whose stride is
+    // smaller than its width needs (or no multiple of 4), a text box that does not lie inside
+    // the target, an effect that is none of the six or a font size below 1; the state is then
     // Idle and nothing was drawn.
     bool start(std::string_view message, std::string* error = nullptr);
 
@@ -195,7 +199,8 @@ public:
     bool autoMode() const { return autoMode_; }
     void setAutoDelay(std::chrono::milliseconds fixed, std::chrono::milliseconds perCharacter);
     // Text speed: waits last their time divided by factor (2 is twice as fast). Takes effect at
-    // the next wait that begins. A factor of 0 or less makes every timed wait pass at once.
+    // the next wait that begins. A factor of 0 or less makes every timed wait pass at once; one
+    // that is not a number is ignored, the speed staying as it was.
     void setSpeed(double factor);
 
     State state() const { return state_; }
@@ -205,6 +210,15 @@ public:
     // The rectangles of the target that changed since the last call, within the target.
     std::vector<Rect> takeChangedRects();
     // Called for each event as playback reaches it, from inside advance, press or skip.
+    //
+    // The handler may call the player. press, skip and advance called from inside it are
+    // queued and carried out in order as soon as it returns, never nested inside it: a handler
+    // that answers every key wait from its event costs no stack however many there are. start
+    // drops the message in progress, and the calls queued before it. The handler may also
+    // destroy the player (a game that closes its dialogue at "<@end>"): the player notices and
+    // returns at once from the advance, press or skip that reached the event, touching nothing
+    // of itself. An exception from the handler reaches that caller, and the calls the handler
+    // queued are dropped.
     void onEvent(std::function<void(const Event&)> handler) { onEvent_ = std::move(handler); }
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
     // '\n' between lines, UTF-8. The entry being shown is the last.
@@ -212,11 +226,16 @@ public:
 
 private:
     struct Impl;
-    void run();
-    void finish();
-    void beginKeyWait();
+    // Each returns false when the player was destroyed by an event handler: the caller must
+    // return at once, touching no member.
+    bool settle();
+    bool run();
+    bool finish();
+    bool beginKeyWait();
+    bool notify(Event::Type type, std::string name = {}, Rect where = {});
     void endKeyWait();
-    void notify(Event::Type type, std::string name = {}, Rect where = {});
+    void answerKeyWait();
+    void beginSkip();
 
     std::unique_ptr<Impl> impl_;
     Options options_;

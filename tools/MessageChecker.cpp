@@ -62,10 +62,17 @@ bool showsByItself(char32_t c) {
 
 // "'é' (U+00E9)", or "(U+2028)" for a character that does not show by itself.
 std::string describe(char32_t c) {
-    const std::string name = "(" + CodePointName(c) + ")";
-    if (!showsByItself(c))
-        return name;
-    return "'" + QString::fromUcs4(&c, 1).toStdString() + "' " + name;
+    // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' here.
+    std::string text;
+    if (showsByItself(c)) {
+        text += '\'';
+        text += QString::fromUcs4(&c, 1).toStdString();
+        text += "' ";
+    }
+    text += '(';
+    text += CodePointName(c);
+    text += ')';
+    return text;
 }
 
 char32_t codePointOf(std::string_view character, TTextEncoding encoding) {

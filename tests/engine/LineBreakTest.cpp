@@ -112,6 +112,18 @@ const Case Cases[] = {
     {"OKです<W1>。",
      "OKです。",
      {Lines{"OKです", "。"}, {"OKで", "す。"}, {"OKで", "す。"}, {"OKで", "す。"}}},
+    // The wave dash, as which Shift-JIS's 81 60 is read (the fullwidth tilde), breaks as the
+    // wave dash does: never at the start of a line when strict, and as a hyphen otherwise.
+    {"午前１０時～午後",
+     "午前１０時～",
+     {Lines{"午前１０時", "～午後"},
+      {"午前１０", "時～午後"},
+      {"午前１０時", "～午後"},
+      {"午前１０時", "～午後"}}},
+    // A number in fullwidth digits stays whole, as one in ASCII digits does.
+    {"値は６３４円",
+     "値は６３４",
+     {Lines{"値は６３", "４円"}, {"値は", "６３４円"}, {"値は", "６３４円"}, {"値は", "６３４円"}}},
 };
 
 TEST_F(LineBreakTest, EachStrictnessOnTextsBrokenAtAForbiddenPlace) {

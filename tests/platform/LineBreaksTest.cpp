@@ -48,6 +48,16 @@ TEST(LineBreaksTest, StrictnessLevelsAndWords) {
         {"ab\ncd", lbLoose, {"ab\n", "cd"}},
         {"", lbStrict, {""}},
         {"abc", lbCharacter, {"a", "b", "c"}},
+        // Tailored: the fullwidth tilde breaks as the wave dash, and fullwidth digits stay
+        // together, at every level.
+        {"時～後", lbStrict, {"時～", "後"}},
+        {"時〜後", lbStrict, {"時〜", "後"}},
+        {"時～後", lbNormal, {"時", "～", "後"}},
+        {"時〜後", lbNormal, {"時", "〜", "後"}},
+        {"６３４円", lbStrict, {"６３４", "円"}},
+        {"６３４円", lbNormal, {"６３４", "円"}},
+        {"６３４円", lbLoose, {"６３４", "円"}},
+        {"６３４", lbCharacter, {"６", "３", "４"}},
         {"あ😀い", lbCharacter, {"あ", "😀", "い"}},
     };
     for (const Case& c : cases) {
@@ -57,7 +67,7 @@ TEST(LineBreaksTest, StrictnessLevelsAndWords) {
 }
 
 TEST(LineBreaksTest, ShiftJisGivesTheSameBreaksAtItsOwnOffsets) {
-    const std::string utf8 = "あいうぇお hello 漢字ｶﾀｶﾅ。";
+    const std::string utf8 = "あいうぇお hello 漢字ｶﾀｶﾅ。１０時～６時";
     const std::string sjis = Utf8ToShiftJis(utf8);
     for (TLineBreak rules : {lbCharacter, lbStrict, lbNormal, lbLoose}) {
         SCOPED_TRACE(int(rules));

@@ -3,6 +3,7 @@
 #include "PlayerSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace std::chrono_literals;
 using msgview::Effect;
@@ -213,19 +214,79 @@ TEST_F(PlayerControlTest, NothingChangesWhenNothingIsDue) {
     EXPECT_TRUE(player.takeChangedRects().empty());
 }
 
+struct ChangedRectsCase {
+    const char* name;
+    std::string message;
+    Effect effect;
+    int boxHeight;
+};
+
+// A host that uploads only the rectangles must see every changed pixel after the call that
+// changed it: a page cleared at a press is due at once, not with the next character drawn.
 TEST_F(PlayerControlTest, ChangedRectsCoverEveryChangedPixel) {
-    start("Hello<KEY> world#line two", paced(Effect::CharKeyWait));
-    TPixelImage shown = picture.copy(); // what a host that uploads only the rectangles has
-    for (int i = 0; i < 200 && player.state() != State::Finished; ++i) {
-        player.advance(16ms);
-        if (player.state() == State::KeyWait && i % 30 == 29)
-            player.press();
-        for (const msgview::Rect& r : player.takeChangedRects())
-            for (int y = r.y; y < r.y + r.height; ++y)
-                for (int x = r.x; x < r.x + r.width; ++x)
-                    shown.setPixel(x, y, picture.pixel(x, y));
-        ASSERT_TRUE(shown == picture) << "step " << i;
+    const std::vector<ChangedRectsCase> cases = {
+        {"a key wait", "Hello<KEY> world#line two", Effect::CharKeyWait, 217},
+        {"a page cleared before a wait", "one#two#three#<W20>four", Effect::CharKeyWait, 40},
+        {"a page cleared line by line", "one#two#three#<W20>four", Effect::LineKeyWait, 40},
+        {"a page cleared at once", "one#two#three#<W20>four", Effect::KeyWait, 40},
+        {"scrolled", "one#two#three#<W20>four", Effect::CharScroll, 40},
+    };
+    for (const ChangedRectsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture = patternPicture();
+        player.setTarget(bufferOf(picture));
+        player.setTextBox({0, 0, 409, c.boxHeight});
+        start(c.message, paced(c.effect));
+        TPixelImage shown = picture.copy(); // what a host that uploads only the rectangles has
+        auto upload = [&] {
+            for (const msgview::Rect& r : player.takeChangedRects())
+                for (int y = r.y; y < r.y + r.height; ++y)
+                    for (int x = r.x; x < r.x + r.width; ++x)
+                        shown.setPixel(x, y, picture.pixel(x, y));
+            return shown == picture;
+        };
+        for (int i = 0; i < 400 && player.state() != State::Finished; ++i) {
+            player.advance(16ms);
+            ASSERT_TRUE(upload()) << "after advance, step " << i;
+            if (player.state() == State::KeyWait && i % 30 == 29) {
+                player.press();
+                ASSERT_TRUE(upload()) << "after press, step " << i;
+            }
+        }
+        EXPECT_EQ(player.state(), State::Finished);
     }
+}
+
+// The largest time a host can pass is a time like any other: it answers no key wait unless
+// the auto mode is on, and an auto delay too long for the clock never ends.
+TEST_F(PlayerControlTest, SaturatedTimeAnswersNoKeyWaitByItself) {
+    start("A<KEY>B", paced(Effect::KeyWait));
+    player.advance(std::chrono::microseconds::max());
+    player.advance(std::chrono::microseconds::max());
+    EXPECT_EQ(player.state(), State::KeyWait);
+    EXPECT_EQ(player.backlog().back(), "A");
+
+    player.setAutoDelay(std::chrono::milliseconds::max(), std::chrono::milliseconds::max());
+    player.setAutoMode(true);
+    player.advance(std::chrono::microseconds::max());
+    EXPECT_EQ(player.state(), State::KeyWait);
+
+    player.setAutoDelay(10ms, 0ms);
+    start("A<KEY>B", paced(Effect::KeyWait));
+    player.advance(std::chrono::microseconds::max());
+    EXPECT_EQ(player.state(), State::Finished) << "the auto mode answers at its deadline";
+}
+
+TEST_F(PlayerControlTest, SpeedThatIsNotANumberIsIgnored) {
+    start("ABCD");
+    player.setSpeed(2.0);
+    player.setSpeed(std::numeric_limits<double>::quiet_NaN());
+    player.advance(0ms);
+    // Four waits of 25 ms.
+    player.advance(99ms);
+    EXPECT_EQ(player.state(), State::TimedWait);
+    player.advance(1ms);
+    EXPECT_EQ(player.state(), State::Finished);
 }
 
 TEST_F(PlayerControlTest, ColourErrorsAreReportedAndNothingIsDrawn) {

@@ -1,0 +1,125 @@
+// What start refuses before it draws: targets whose rows do not hold their width, text boxes
+// that do not lie inside the target, effects and font sizes that do not exist; and what it
+// takes, up to the edges.
+#include "PlayerSupport.h"
+
+#include <climits>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using msgview::Effect;
+using msgview::Encoding;
+using msgview::State;
+
+namespace {
+
+constexpr int Width = 100;
+constexpr int Height = 50;
+
+struct SetupCase {
+    const char* name;
+    std::function<void(msgview::PixelBuffer&, msgview::Rect&, msgview::Options&)> change;
+    const char* error; // a piece of the reason; null: accepted
+};
+
+TEST(PlayerSetupTest, StartRefusesWhatCannotBePlayed) {
+    using B = msgview::PixelBuffer;
+    using R = msgview::Rect;
+    using O = msgview::Options;
+    const std::vector<SetupCase> cases = {
+        {"as it is", [](B&, R&, O&) {}, nullptr},
+        {"stride one byte short", [](B& b, R&, O&) { b.stride = Width * 4 - 1; }, "needs 400"},
+        {"stride of one pixel", [](B& b, R&, O&) { b.stride = 4; }, "needs 400"},
+        {"stride 0", [](B& b, R&, O&) { b.stride = 0; }, "needs 400"},
+        {"stride negative", [](B& b, R&, O&) { b.stride = -Width * 4; }, "needs 400"},
+        {"stride not whole pixels", [](B& b, R&, O&) { b.stride = Width * 4 + 2; }, "whole number"},
+        {"stride of padded rows", [](B& b, R&, O&) { b.stride = Width * 4 + 16; }, nullptr},
+        {"width whose row overflows int",
+         [](B& b, R&, O&) {
+             b.width = 1 << 29;
+             b.stride = INT_MAX - 3;
+         },
+         "needs 2147483648"},
+        {"no pixels", [](B& b, R&, O&) { b.pixels = nullptr; }, "not set"},
+        {"box left of the target", [](B&, R& r, O&) { r.x = -1; }, "does not lie inside"},
+        {"box above the target", [](B&, R& r, O&) { r.y = -1; }, "does not lie inside"},
+        {"box wider than the target", [](B&, R& r, O&) { r.width = Width + 1; },
+         "does not lie inside"},
+        {"box higher than the target", [](B&, R& r, O&) { r.height = Height + 1; },
+         "does not lie inside"},
+        {"box right of the target",
+         [](B&, R& r, O&) {
+             r.x = Width;
+             r.width = 10;
+         },
+         "does not lie inside"},
+        {"box whose edge overflows int",
+         [](B&, R& r, O&) {
+             r.x = INT_MAX;
+             r.width = INT_MAX;
+         },
+         "does not lie inside"},
+        {"box of negative size", [](B&, R& r, O&) { r.width = -5; }, "negative size"},
+        {"empty box",
+         [](B&, R& r, O&) {
+             r = {Width, Height, 0, 0};
+         },
+         nullptr},
+        {"effect 9", [](B&, R&, O& o) { o.effect = static_cast<Effect>(9); }, "effect 9"},
+        {"effect -1", [](B&, R&, O& o) { o.effect = static_cast<Effect>(-1); }, "effect -1"},
+        {"font size 0", [](B&, R&, O& o) { o.font.size = 0; }, "font size of 0"},
+        {"font size -5", [](B&, R&, O& o) { o.font.size = -5; }, "font size of -5"},
+        {"font size 1", [](B&, R&, O& o) { o.font.size = 1; }, nullptr},
+    };
+    for (const SetupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPixelImage picture = patternPicture(Width, Height);
+        const TPixelImage before = picture.copy();
+        // Room for every stride a case asks for that is not refused.
+        std::vector<std::uint32_t> padded(static_cast<std::size_t>((Width + 4) * Height));
+        msgview::PixelBuffer buffer = bufferOf(picture);
+        msgview::Rect box{0, 0, Width, Height};
+        msgview::Options options = quickOptions(Effect::KeyWait, Encoding::Utf8);
+        c.change(buffer, box, options);
+        if (buffer.stride == Width * 4 + 16)
+            buffer.pixels = reinterpret_cast<std::uint8_t*>(padded.data());
+        msgview::Player player;
+        player.setTarget(buffer);
+        player.setTextBox(box);
+        player.setOptions(options);
+        std::string error;
+        const bool started = player.start("text", &error);
+        if (!c.error) {
+            EXPECT_TRUE(started) << error;
+            player.advance(1s);
+            EXPECT_NE(player.state(), State::Idle);
+            continue;
+        }
+        EXPECT_FALSE(started);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(player.state(), State::Idle);
+        player.advance(1s);
+        EXPECT_TRUE(picture == before) << "drawn although refused";
+    }
+}
+
+TEST(PlayerSetupTest, OutlineWidthsOutsideTheRangeAreHeldToIt) {
+    // As in the tags: wider than 4 is drawn 4 wide, below 0 draws none.
+    auto played = [](int width) {
+        TPixelImage picture = patternPicture(120, 40);
+        msgview::Player player;
+        msgview::Options o = quickOptions(Effect::KeyWait, Encoding::Utf8);
+        o.outline = true;
+        o.outlineWidth = width;
+        player.setOptions(o);
+        player.setTextBox({0, 0, 120, 40});
+        return playToEnd(player, picture, "Ab").end;
+    };
+    EXPECT_TRUE(played(5) == played(4));
+    EXPECT_TRUE(played(99) == played(4));
+    EXPECT_TRUE(played(-1) == played(0));
+    EXPECT_FALSE(played(4) == played(0));
+}
+
+} // namespace
