@@ -73,8 +73,9 @@ TEST(MsgRenderOutput, AnAnimationCutShortByAFileSizeLimitStopsWithTheReason) {
 }
 
 // Runs script with /bin/sh in a mount namespace of its own, where it may mount a file system
-// that goes away with it; "$MSGRENDER" names the program and $1... are args. Through a user
-// namespace for an unprivileged user, or directly for root. No namespace: exit status -2.
+// that goes away with it on the folder $1; "$MSGRENDER" names the program and $1... are args.
+// Through a user namespace for an unprivileged user, or directly for root. Where neither can
+// mount a file system on $1: exit status -2, and why.
 Outcome runInMountNamespace(const QString& script, const QStringList& args) {
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (unshare.isEmpty())
@@ -84,7 +85,8 @@ Outcome runInMountNamespace(const QString& script, const QStringList& args) {
          {QStringList{"--user", "--map-root-user", "--mount"}, QStringList{"--mount"}}) {
         // Whether this kind of namespace can be made here, and a small disk mounted in it.
         QProcess probe;
-        probe.start(unshare, how + QStringList{"/bin/sh", "-c", "mount -t tmpfs tmpfs /mnt"});
+        probe.start(unshare,
+                    how + QStringList{"/bin/sh", "-c", "mount -t tmpfs tmpfs \"$1\"", "sh"} + args);
         if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
             probe.exitCode() != 0) {
             outcome.err += QString::fromUtf8(probe.readAllStandardError());
