@@ -174,6 +174,10 @@ public:
     // Plays one node of the run with drawing on and says which wait it asks for; the wait
     // itself is the driver's. A key wait has set FKeyWaiting.
     TPlayRequest PlayStep(TMsgNode* node, const AnsiString& text);
+    // Plays one node of the run with drawing off: the font, the line heights, the position and
+    // the outline change as playing it changes them, and nothing is drawn, waited for or asked
+    // for. For faces that follow a run without showing it (the message checker).
+    void FollowStep(TMsgNode* node, const AnsiString& text);
     // The key-wait cursor of node: drawn (shown) or erased from the snapshot, then refreshed.
     void ShowKeyWaitCursor(const TMsgNode* node, bool shown);
     // Where the key-wait cursor of node is drawn.

@@ -57,6 +57,10 @@ TPlayRequest TMessageOut::PlayStep(TMsgNode* node, const AnsiString& text) {
     return playNode(target_, node, text, true, RunHasPlanes());
 }
 
+void TMessageOut::FollowStep(TMsgNode* node, const AnsiString& text) {
+    playNode(target_, node, text, false, false);
+}
+
 TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text,
                                    bool draw, bool planes) {
     TCanvas* canvas = target ? target->Canvas() : this->canvas();

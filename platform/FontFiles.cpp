@@ -1,5 +1,6 @@
 #include "FontFiles.h"
 
+#include "QtGuiSession.h"
 #include "SysUtils.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ AnsiString AddFontFile(const std::string& path) {
     const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     if (!QFile::exists(file))
         throw EFOpenError(Utf8ToAnsi("ﾌｧｲﾙ ") + Utf8ToAnsi(path) + Utf8ToAnsi(" は開けません"));
+    EnsureQtGui();
     const int id = QFontDatabase::addApplicationFont(file);
     const QStringList families =
         id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);

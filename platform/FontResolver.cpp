@@ -1,5 +1,6 @@
 #include "FontResolver.h"
 
+#include "QtGuiSession.h"
 #include "SysUtils.h"
 
 #include <atomic>
@@ -61,6 +62,7 @@ void SetScreenDpi(int dpi) {
 }
 
 void InstallFontSubstitutions() {
+    EnsureQtGui();
     static const bool installed = [] {
         for (const Substitution& s : substitutions)
             QFont::insertSubstitution(QString::fromUtf8(s.face), QString::fromLatin1(s.installed));

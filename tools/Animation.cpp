@@ -15,13 +15,14 @@ using Micros = std::chrono::microseconds;
 
 // Whether current differs from shown inside any of rects, and if so shown takes those parts
 // of current: the player reports where it drew, which may be where nothing changed.
-bool takeChanges(const QImage& current, QImage& shown, const std::vector<msgview::Rect>& rects) {
+bool takeChanges(const TPixelImage& current, TPixelImage& shown,
+                 const std::vector<msgview::Rect>& rects) {
     bool changed = false;
     for (const msgview::Rect& r : rects) {
         const std::size_t bytes = static_cast<std::size_t>(r.width) * 4;
         for (int y = r.y; y < r.y + r.height; ++y) {
-            const uchar* from = current.constScanLine(y) + static_cast<std::size_t>(r.x) * 4;
-            uchar* to = shown.scanLine(y) + static_cast<std::size_t>(r.x) * 4;
+            const std::uint32_t* from = current.constScanLine(y) + r.x;
+            std::uint32_t* to = shown.scanLine(y) + r.x;
             if (std::memcmp(from, to, bytes) != 0) {
                 std::memcpy(to, from, bytes);
                 changed = true;
@@ -47,10 +48,10 @@ AnimationResult animateMessage(const AnsiString& message, const RenderOptions& o
     startPlaying(player, canvas, box, options, message);
 
     WebPAnimation animation(canvas.width(), canvas.height(), options.quality);
-    const QImage& current = canvas.image();
+    const TPixelImage& current = canvas.image();
     player.advance(Micros(0));
     player.takeChangedRects();
-    QImage shown = current.copy();
+    TPixelImage shown = current.copy();
     animation.add(shown, 0);
 
     // Step k ends at k / frameRate seconds, counted from 0 each time so that no rounding adds up.

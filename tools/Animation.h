@@ -22,9 +22,9 @@ struct AnimationResult {
     std::vector<CheckFinding> undrawn;
 };
 
-// Plays message with options and writes options.animation. Needs a QGuiApplication. Throws
-// UsageError, before anything is played, when the text box does not lie inside the image or
-// the image is too large for WebP, and RenderError when the picture cannot be loaded, the
-// player refuses the message, the playback would last longer than MaxAnimationMs, or the file
-// cannot be written. Nothing is written unless the whole animation is.
+// Plays message with options and writes options.animation. Throws UsageError, before anything is
+// played, when the text box does not lie inside the image or the image is too large for WebP, and
+// RenderError when the picture cannot be loaded, the player refuses the message, the playback would
+// last longer than MaxAnimationMs, or the file cannot be written (with the reason). Nothing is
+// written unless the whole animation is.
 AnimationResult animateMessage(const AnsiString& message, const RenderOptions& options);

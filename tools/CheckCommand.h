@@ -13,5 +13,5 @@ constexpr int CheckCouldNot = 2; // a file could not be checked, or the request 
 
 // Checks every file of options.messageFiles as msgrender would play it with options, writing
 // findings and notes to out and errors (one line each) to err. A file that cannot be read is
-// named and the others are still checked. Needs a QGuiApplication.
+// named and the others are still checked.
 int runCheck(const RenderOptions& options, std::FILE* out, std::FILE* err);

@@ -5,15 +5,13 @@
 #include "engine/MsgView3.h"
 #include "platform/Bitmap.h"
 #include "platform/FontCoverage.h"
-#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
-#include <QChar>
-#include <QList>
-#include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace {
 
@@ -42,18 +40,18 @@ std::string quote(const AnsiString& text, int pos, int length, TTextEncoding enc
 // Whether a character shows as itself between quotes: a letter, number, punctuation or symbol.
 // Separators, controls and marks would break the line, vanish or merge with the quote.
 bool showsByItself(char32_t c) {
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_ENCLOSING_MARK:
         return false;
     default:
         return true;
@@ -65,8 +63,12 @@ std::string describe(char32_t c) {
     // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' here.
     std::string text;
     if (showsByItself(c)) {
+        // Only characters that show by themselves get here, and none of them is a surrogate.
+        char utf8[U8_MAX_LENGTH];
+        std::size_t length = 0;
+        U8_APPEND_UNSAFE(utf8, length, static_cast<UChar32>(c));
         text += '\'';
-        text += QString::fromUcs4(&c, 1).toStdString();
+        text.append(utf8, length);
         text += "' ";
     }
     text += '(';
@@ -75,13 +77,14 @@ std::string describe(char32_t c) {
     return text;
 }
 
+// The character that the bytes of one character of the message decode to: U+FFFD for bytes
+// that are no character.
 char32_t codePointOf(std::string_view character, TTextEncoding encoding) {
-    const QString decoded =
-        encoding == teUtf8
-            ? QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()))
-            : AnsiToQString(character.data(), static_cast<int>(character.size()));
-    const QList<uint> points = decoded.toUcs4();
-    return points.isEmpty() ? 0xFFFD : points.front();
+    if (character.empty())
+        return 0xFFFD;
+    if (encoding == teUtf8)
+        return DecodeUtf8At(character, 0).codePoint;
+    return DecodeUtf8At(AnsiToUtf8(AnsiString(character)), 0).codePoint;
 }
 
 std::string hexBytes(std::string_view bytes) {
@@ -188,7 +191,7 @@ public:
         // The last node is never played.
         for (TMsgNode* node = head; node && node->Next; node = node->Next) {
             visit(*node);
-            engine_.PlayNode(nullptr, node, text_, false, false);
+            engine_.FollowStep(node, text_);
         }
         endLine();
         if (settings_.effect == EFF_NONE)

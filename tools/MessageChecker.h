@@ -54,8 +54,8 @@ struct MessageCheck {
 };
 
 // Checks message as the player plays it with settings, in the test program's starting font.
-// Needs a QGuiApplication. Only the text that is laid out is looked at for characters and
-// lines: with EFF_NONE, none of what is cut.
+// Only the text that is laid out is looked at for characters and lines: with EFF_NONE, none of
+// what is cut.
 MessageCheck checkMessage(const AnsiString& message, const CheckSettings& settings);
 
 // Whether a finding is about a character that is not drawn as itself.

@@ -1,6 +1,7 @@
 #include "tools/PictureWriter.h"
 
-#include <QFile>
+#include "tools/PngFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,25 +17,26 @@ int digitsOf(int number) {
 
 } // namespace
 
-PictureWriter::PictureWriter(const QImage& image, const std::string& folder,
+PictureWriter::PictureWriter(const TPixelImage& image, const std::string& folder,
                              const std::string& prefix)
-    : image_(image), folder_(QString::fromStdString(folder)),
-      prefix_(QString::fromStdString(prefix)) {}
+    : image_(image), folder_(folder.empty() || folder.back() == '/' ? folder : folder + "/"),
+      prefix_(prefix) {}
 
-QString PictureWriter::pathOf(int number) const {
-    return folder_.filePath(
-        QStringLiteral("%1%2.png").arg(prefix_).arg(number, digits_, 10, QLatin1Char('0')));
+std::string PictureWriter::pathOf(int number) const {
+    std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) < digits_)
+        digits.insert(0, static_cast<std::size_t>(digits_) - digits.size(), '0');
+    return folder_ + prefix_ + digits + ".png";
 }
 
 bool PictureWriter::widen(int digits) {
     digits_ = digits;
-    for (int i = 0; i < written_.size(); ++i) {
-        const QString to = pathOf(i + 1);
+    for (std::size_t i = 0; i < written_.size(); ++i) {
+        const std::string to = pathOf(static_cast<int>(i) + 1);
         // rename() replaces a file of the new name, as writing a picture over an old one does.
-        if (std::rename(QFile::encodeName(written_[i]).constData(),
-                        QFile::encodeName(to).constData()) != 0) {
-            error_ = "cannot rename picture '" + written_[i].toStdString() + "' to '" +
-                     to.toStdString() + "': " + std::strerror(errno);
+        if (std::rename(written_[i].c_str(), to.c_str()) != 0) {
+            error_ = "cannot rename picture '" + written_[i] + "' to '" + to +
+                     "': " + std::strerror(errno);
             return false;
         }
         written_[i] = to;
@@ -46,19 +48,12 @@ bool PictureWriter::write() {
     const int number = static_cast<int>(written_.size()) + 1;
     if (digitsOf(number) > digits_ && !widen(digitsOf(number)))
         return false;
-    const QString path = pathOf(number);
-    if (!image_.save(path, "PNG")) {
-        error_ = "cannot write picture '" + path.toStdString() + "'";
+    std::string path = pathOf(number);
+    const std::string reason = writePng(image_, path);
+    if (!reason.empty()) {
+        error_ = "cannot write picture '" + path + "': " + reason;
         return false;
     }
-    written_.push_back(path);
+    written_.push_back(std::move(path));
     return true;
-}
-
-std::vector<std::string> PictureWriter::written() const {
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(written_.size()));
-    for (const QString& path : written_)
-        paths.push_back(path.toStdString());
-    return paths;
 }

@@ -1,18 +1,11 @@
 #include "tools/PlaySetup.h"
 
 #include "platform/Colors.h"
-#include "desktop/QtText.h"
 #include "platform/SysUtils.h"
 #include "tools/MessageFile.h"
 #include "tools/Renderer.h"
 
-#include <QString>
-
 namespace {
-
-std::string utf8(const AnsiString& shiftJis) {
-    return AnsiToQString(shiftJis).toStdString();
-}
 
 msgview::Color colorOf(TColor c) {
     const std::uint32_t rgb = ColorToRGB(c);
@@ -24,11 +17,14 @@ msgview::Color colorOf(TColor c) {
 
 PlayCanvas::PlayCanvas(const RenderOptions& options) {
     if (!options.picture.empty()) {
-        const AnsiString name = QStringToAnsi(QString::fromLocal8Bit(options.picture.c_str()));
+        // The platform takes file names as Shift-JIS text and opens them by their UTF-8 form;
+        // the command line's names are taken as UTF-8, as the file system holds them.
+        const AnsiString name = Utf8ToAnsi(options.picture);
         try {
             bitmap_.LoadFromFile(name);
         } catch (const Exception& e) {
-            throw RenderError("cannot load picture '" + options.picture + "': " + utf8(e.Message));
+            throw RenderError("cannot load picture '" + options.picture +
+                              "': " + AnsiToUtf8(e.Message));
         }
     }
     ImageSize size;
@@ -38,8 +34,8 @@ PlayCanvas::PlayCanvas(const RenderOptions& options) {
         size = {bitmap_.Width(), bitmap_.Height()};
     // What lies outside the picture is white, as a pictureless image is.
     bitmap_.SetSize(size.width, size.height);
-    if (bitmap_.Image().format() != QImage::Format_RGB32)
-        bitmap_.Image() = bitmap_.Image().convertToFormat(QImage::Format_RGB32);
+    if (bitmap_.Image().format() != TPixelFormat::Rgb32)
+        bitmap_.Image() = bitmap_.Image().convertToFormat(TPixelFormat::Rgb32);
 }
 
 TextBox textBoxOf(const RenderOptions& options, int width, int height) {
@@ -100,9 +96,9 @@ std::vector<CheckFinding> undrawnCharacters(const MessageCheck& check) {
 
 void startPlaying(msgview::Player& player, PlayCanvas& canvas, const TextBox& box,
                   const RenderOptions& options, const AnsiString& message) {
-    QImage& image = canvas.image();
-    player.setTarget({image.bits(), image.width(), image.height(),
-                      static_cast<int>(image.bytesPerLine()), msgview::PixelFormat::Rgb32});
+    TPixelImage& image = canvas.image();
+    player.setTarget({image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                      msgview::PixelFormat::Rgb32});
     player.setTextBox({box.left, box.top, box.right - box.left, box.bottom - box.top});
     player.setOptions(playerOptions(options, playedEncoding(message, options)));
     std::string error;

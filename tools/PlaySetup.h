@@ -8,7 +8,6 @@
 #include "tools/MessageChecker.h"
 #include "tools/RenderOptions.h"
 
-#include <QImage>
 #include <vector>
 
 // The picture that the message is drawn into: the options' picture at its top-left corner on
@@ -20,7 +19,8 @@ public:
     PlayCanvas(const PlayCanvas&) = delete;
     PlayCanvas& operator=(const PlayCanvas&) = delete;
 
-    QImage& image() { return bitmap_.Image(); }
+    // Rgb32.
+    TPixelImage& image() { return bitmap_.Image(); }
     int width() const { return bitmap_.Width(); }
     int height() const { return bitmap_.Height(); }
 

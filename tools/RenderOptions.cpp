@@ -377,7 +377,8 @@ Options:
       --prefix TEXT       the pictures' name before the number (default: out-); a part of a
                           file name, so no '/' or '\'
   -q, --quiet             do not list the pictures written (with --check: leave out the notes)
-  -v, --verbose           also show Qt's own warnings (hidden by default)
+  -v, --verbose           also say on standard error how the file was read (its encoding,
+                          and whether that was a guess) and what was written
   -h, --help              show this help and exit
 
 The animated preview:

@@ -39,7 +39,7 @@ struct RenderOptions {
     std::string outDir = ".";
     std::string prefix = "out-"; // a part of a file name: no path separator, not "." or ".."
     bool quiet = false;          // do not list the pictures on standard output
-    bool verbose = false;        // let Qt's own warnings through to standard error
+    bool verbose = false;        // say how the file was read and what was written, on stderr
 
     // The animated preview: the whole playback at its real pace as one animated WebP file,
     // written instead of the pictures.

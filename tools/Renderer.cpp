@@ -4,9 +4,9 @@
 #include "tools/PictureWriter.h"
 #include "tools/PlaySetup.h"
 
-#include <QDir>
-#include <QString>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 RenderResult renderMessage(const AnsiString& message, const RenderOptions& options) {
     PlayCanvas canvas(options);
@@ -20,8 +20,10 @@ RenderResult renderMessage(const AnsiString& message, const RenderOptions& optio
     startPlaying(player, canvas, box, options, message);
 
     // Only once everything has been judged: a refused request leaves no folder behind.
-    if (!QDir().mkpath(QString::fromStdString(options.outDir)))
-        throw RenderError("cannot make output folder '" + options.outDir + "'");
+    std::error_code error;
+    // A folder that is there already is no error, nor is a link to one.
+    if (!std::filesystem::create_directories(options.outDir, error) && error)
+        throw RenderError("cannot make output folder '" + options.outDir + "': " + error.message());
     PictureWriter writer(canvas.image(), options.outDir, options.prefix);
     int keyWaits = 0;
     player.advance(std::chrono::microseconds(0));

@@ -33,9 +33,9 @@ struct RenderResult {
 };
 
 // Plays message with options (options.messageFile is not read); the message's bytes are in
-// options.encoding, and for auto they are guessed as a file's are. Needs a QGuiApplication.
-// Throws UsageError, before anything is written, when the text box does not lie inside the
-// image, and RenderError when the picture cannot be loaded, the output folder cannot be made,
-// a picture cannot be written, or the player refuses the message (a colour tag that names no
-// colour).
+// options.encoding, and for auto they are guessed as a file's are. Throws UsageError, before
+// anything is written, when the text box does not lie inside the image, and RenderError when
+// the picture cannot be loaded, the output folder cannot be made, a picture cannot be written
+// (each with the reason), or the player refuses the message (a colour tag that names no
+// colour). The pictures written before a failure stay, each of them whole.
 RenderResult renderMessage(const AnsiString& message, const RenderOptions& options);

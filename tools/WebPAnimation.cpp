@@ -1,9 +1,8 @@
 #include "tools/WebPAnimation.h"
 
+#include "tools/FileReplacement.h"
 #include "tools/Renderer.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -25,7 +24,7 @@ WebPAnimation::~WebPAnimation() {
     WebPAnimEncoderDelete(encoder_);
 }
 
-void WebPAnimation::add(const QImage& frame, int timestampMs) {
+void WebPAnimation::add(const TPixelImage& frame, int timestampMs) {
     WebPConfig config;
     WebPPicture picture;
     if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
@@ -40,9 +39,9 @@ void WebPAnimation::add(const QImage& frame, int timestampMs) {
     picture.use_argb = 1;
     picture.width = frame.width();
     picture.height = frame.height();
-    // RGB32 is B, G, R and an unused byte in memory on the machines we build for.
-    const bool imported =
-        WebPPictureImportBGRX(&picture, frame.constBits(), static_cast<int>(frame.bytesPerLine()));
+    // An Rgb32 pixel is B, G, R and an opaque alpha byte in memory on the machines we build for.
+    const bool imported = !frame.hasAlphaChannel() &&
+                          WebPPictureImportBGRX(&picture, frame.constBits(), frame.bytesPerLine());
     const bool added = imported && WebPAnimEncoderAdd(encoder_, &picture, timestampMs, &config);
     WebPPictureFree(&picture);
     if (!added)
@@ -60,14 +59,8 @@ void WebPAnimation::write(int endMs, const std::string& path) {
         throw RenderError(std::string("cannot assemble the animation: ") +
                           WebPAnimEncoderGetError(encoder_));
     }
-    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
-    const bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(reinterpret_cast<const char*>(data.bytes), static_cast<qint64>(data.size)) ==
-            static_cast<qint64>(data.size) &&
-        file.commit();
+    const std::string reason = replaceFile(path, data.bytes, data.size);
     WebPDataClear(&data);
-    if (!written)
-        throw RenderError("cannot write animation '" + path +
-                          "': " + file.errorString().toStdString());
+    if (!reason.empty())
+        throw RenderError("cannot write animation '" + path + "': " + reason);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An animated WebP file made frame by frame through libwebp's WebPAnimEncoder: lossless unless
 // a quality is given, looping forever. Each frame lasts until the next one begins.
-#include <QImage>
+#include "platform/PixelImage.h"
+
 #include <optional>
 #include <string>
 
@@ -19,13 +20,13 @@ public:
     WebPAnimation(const WebPAnimation&) = delete;
     WebPAnimation& operator=(const WebPAnimation&) = delete;
 
-    // Adds frame (the animation's size, RGB32) beginning at timestampMs, which must not be
+    // Adds frame (the animation's size, Rgb32) beginning at timestampMs, which must not be
     // before the previous frame's. Throws RenderError when it cannot be encoded.
-    void add(const QImage& frame, int timestampMs);
+    void add(const TPixelImage& frame, int timestampMs);
 
-    // Ends the last frame at endMs and writes the animation to path, replacing the file only
-    // once the whole of it is written. Throws RenderError naming the file when it cannot be
-    // written.
+    // Ends the last frame at endMs and writes the animation to path as replaceFile does: whole
+    // or not at all, a symbolic link of that name replaced, never followed. Throws RenderError
+    // "cannot write animation 'PATH': REASON" when it cannot be written.
     void write(int endMs, const std::string& path);
 
     int frames() const { return frames_; }

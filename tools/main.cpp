@@ -6,8 +6,6 @@
 #include "tools/RenderOptions.h"
 #include "tools/Renderer.h"
 
-#include <QGuiApplication>
-#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -18,11 +16,13 @@ namespace {
 // as themselves.
 constexpr int ExitCharactersNotDrawn = 3;
 
-// Qt's warnings are about the machine (no runtime folder, no session bus), not the message; they
-// would break the promise of one line per error. Critical and fatal messages still come through.
-void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "msgrender: Qt: %s\n", text.toLocal8Bit().constData());
+// --verbose: how the file was read, said before it is played.
+void reportReading(const DecodedMessage& message, const RenderOptions& options) {
+    const char* encoding = message.readAs == MessageEncoding::Utf8 ? "UTF-8" : "Shift-JIS";
+    std::fprintf(stderr, "msgrender: %s: read as %s (%s)\n",
+                 messageFileName(options.messageFile).c_str(), encoding,
+                 options.encoding == MessageEncoding::Auto ? "guessed from its bytes"
+                                                           : "as --encoding says");
 }
 
 // One line per character that was not drawn as itself, where a compiler would put it; then,
@@ -47,6 +47,8 @@ void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding
 
 int play(const RenderOptions& options) {
     const DecodedMessage message = readMessageFile(options.messageFile, options.encoding);
+    if (options.verbose)
+        reportReading(message, options);
     RenderOptions played = options;
     played.encoding = message.readAs;
     std::vector<CheckFinding> undrawn;
@@ -54,12 +56,18 @@ int play(const RenderOptions& options) {
         AnimationResult result = animateMessage(message.text, played);
         if (!options.quiet)
             std::printf("%s\n", options.animation.c_str());
+        if (options.verbose)
+            std::fprintf(stderr, "msgrender: %s: %d frames, %d ms\n", options.animation.c_str(),
+                         result.frames, result.durationMs);
         undrawn = std::move(result.undrawn);
     } else {
         RenderResult result = renderMessage(message.text, played);
         if (!options.quiet)
             for (const std::string& picture : result.pictures)
                 std::printf("%s\n", picture.c_str());
+        if (options.verbose)
+            std::fprintf(stderr, "msgrender: %zu pictures written in %s\n", result.pictures.size(),
+                         options.outDir.c_str());
         undrawn = std::move(result.undrawn);
     }
     reportUndrawn(message, undrawn, options);
@@ -80,16 +88,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "msgrender: %s (see msgrender --help)\n", parsed.error.c_str());
         return 2;
     }
-
-    // Nothing is ever shown, so no display is needed; the offscreen platform also keeps the
-    // pictures the same on every machine (96 DPI). A platform chosen by the caller wins.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!options.verbose)
-        qInstallMessageHandler(keepQtQuiet);
-    // Qt reads its own options from the arguments; ours must not reach it.
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
 
     if (options.check)
         return runCheck(options, stdout, stderr);

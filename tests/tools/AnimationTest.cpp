@@ -203,7 +203,8 @@ TEST(AnimationRefusal, AFileThatCannotBeWrittenIsNamed) {
         animateMessage("A", o);
         FAIL() << "no error";
     } catch (const RenderError& e) {
-        EXPECT_NE(std::string(e.what()).find(o.animation), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot write animation '" + o.animation + "': No such file or directory");
     }
 }
 

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -24,6 +26,19 @@ Outcome runMsgRender(const QStringList& args, const QString& input) {
     QProcess p;
     if (!input.isEmpty())
         p.setStandardInputFile(input);
+    p.start(QStringLiteral(MSGRENDER_PATH), args);
+    return finish(p);
+}
+
+Outcome runMsgRenderWithFileSizeLimit(const QStringList& args, long long bytes) {
+    QProcess p;
+    // Runs in the child between fork and exec: only calls that are safe there. The ignored
+    // signal stays ignored across exec, so the write returns an error instead of ending it.
+    p.setChildProcessModifier([bytes] {
+        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
     p.start(QStringLiteral(MSGRENDER_PATH), args);
     return finish(p);
 }

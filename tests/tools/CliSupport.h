@@ -30,6 +30,10 @@ QStringList linesOf(const QString& text);
 // Runs msgrender with args; with input, its standard input is that file.
 Outcome runMsgRender(const QStringList& args, const QString& input = QString());
 
+// Runs msgrender with args under a limit of bytes on the size of any file it writes
+// (RLIMIT_FSIZE), with SIGXFSZ ignored: a write past the limit really fails, with EFBIG.
+Outcome runMsgRenderWithFileSizeLimit(const QStringList& args, long long bytes);
+
 // Runs a shell command line in which "$MSGRENDER" names the program.
 Outcome runShell(const QString& commandLine);
 

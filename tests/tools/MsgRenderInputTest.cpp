@@ -292,6 +292,20 @@ TEST(MsgRenderInput, SayingTheEncodingDrawsWhatTheGuessMissed) {
     EXPECT_NE(said, QImage(dir.filePath("g/out-0001.png")));
 }
 
+// The platform opens a picture by a Shift-JIS name: a name from the command line is taken as
+// the UTF-8 that the file system holds, so a Japanese name reaches the file.
+TEST(MsgRenderInput, APictureWithAJapaneseNameIsRead) {
+    QTemporaryDir dir;
+    const QString message = writeFile(dir, "m.txt", "A");
+    const QString picture = dir.filePath(QString::fromUtf8("背景.bmp"));
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "BMP"));
+    const Outcome r = runMsgRender({"-q", "-p", picture, "-o", dir.filePath("out"), message});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("out/out-0001.png")).size(), QSize(20, 10));
+}
+
 TEST(MsgRenderInput, PictureNamesSortInOrderPastTenThousand) {
     QTemporaryDir dir;
     // Ten thousand key waits give 10,001 pictures; a tiny image keeps them quick to write.
