@@ -215,8 +215,16 @@ namespace {
 
 // One row of the composition: out = background AND mask OR color, alpha forced as dest needs.
 // Memory-bound, so the wider registers of the processors that have them are worth a copy of
-// the loop for each.
-#if defined(__x86_64__) && defined(__GNUC__)
+// the loop for each. ThreadSanitizer cannot run the resolver that picks the copy: it runs
+// while the program is being loaded, before the sanitizer's runtime is ready.
+#if defined(__SANITIZE_THREAD__)
+#define MSG_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MSG_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(MSG_THREAD_SANITIZER)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void composeRow(std::uint32_t* out, const std::uint32_t* background,
