@@ -2,6 +2,7 @@
 // of the whole playback, or checks message files. See --help.
 #include "tools/Animation.h"
 #include "tools/CheckCommand.h"
+#include "tools/GuessDoubt.h"
 #include "tools/MessageFile.h"
 #include "tools/RenderOptions.h"
 #include "tools/Renderer.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -26,9 +28,10 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 }
 
 // One line per character that was not drawn as itself, where a compiler would put it; then,
-// when the encoding was a guess that the file's characters put in doubt, a word about it.
+// when the encoding was a guess that the file's bytes or characters put in doubt, a word about
+// it.
 void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding>& undrawn,
-                   const RenderOptions& options) {
+                   const std::optional<GuessDoubt>& doubt, const RenderOptions& options) {
     const std::string name = messageFileName(options.messageFile);
     std::vector<int> positions;
     for (const CheckFinding& f : undrawn)
@@ -38,6 +41,8 @@ void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding
     for (std::size_t i = 0; i < undrawn.size(); ++i)
         std::fprintf(stderr, "msgrender: %s:%d:%d: %s\n", name.c_str(), places[i].line,
                      places[i].column, undrawn[i].what.c_str());
+    if (doubt)
+        std::fprintf(stderr, "msgrender: %s\n", describeGuessDoubt(*doubt, name).c_str());
     if (!message.unheld.empty() && options.encoding == MessageEncoding::Auto)
         std::fprintf(stderr,
                      "msgrender: %s was read as UTF-8, which is a guess; --encoding shift-jis "
@@ -46,7 +51,9 @@ void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding
 }
 
 int play(const RenderOptions& options) {
-    const DecodedMessage message = readMessageFile(options.messageFile, options.encoding);
+    const std::string bytes = readMessageBytes(options.messageFile);
+    const DecodedMessage message =
+        decodeMessage(bytes, options.encoding, messageFileName(options.messageFile));
     RenderOptions played = options;
     played.encoding = message.readAs;
     std::vector<CheckFinding> undrawn;
@@ -62,7 +69,7 @@ int play(const RenderOptions& options) {
                 std::printf("%s\n", picture.c_str());
         undrawn = std::move(result.undrawn);
     }
-    reportUndrawn(message, undrawn, options);
+    reportUndrawn(message, undrawn, findGuessDoubt(bytes, options.encoding), options);
     return undrawn.empty() ? 0 : ExitCharactersNotDrawn;
 }
 
@@ -80,6 +87,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "msgrender: %s (see msgrender --help)\n", parsed.error.c_str());
         return 2;
     }
+    for (const std::string& warning : optionWarnings(options))
+        std::fprintf(stderr, "msgrender: %s\n", warning.c_str());
 
     // Nothing is ever shown, so no display is needed; the offscreen platform also keeps the
     // pictures the same on every machine (96 DPI). A platform chosen by the caller wins.
