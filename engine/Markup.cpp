@@ -1,11 +1,11 @@
 // Markup: finding the end of a tag and turning a tag's inside into a node.
 #include "engine/MsgView3.h"
 
+#include "engine/OutlineTag.h"
 #include "engine/Ruby.h"
 #include "platform/Colors.h"
 #include "platform/SysUtils.h"
 
-#include <algorithm>
 #include <string>
 
 std::int32_t TMessageOut::FindTagEnd(const AnsiString& text, const AnsiString& closer,
@@ -54,26 +54,15 @@ constexpr TagWord TagWords[] = {
     {"NORMAL", NODE_NORMAL}, {"SLOW", NODE_SLOW}, {"KEY", NODE_KEYWAIT},
 };
 
-// An outline tag's inside: 'O', then an optional width digit and an optional colour in the
-// forms of the colour tags; what is left out is the host's. A width above 4 is 4. Returns false
-// when something else follows the 'O'; throws EConvertError for a colour that is none.
+// An outline tag's inside (see OutlineTag.h), with what is left out taken from the host.
+// Returns false when it is no outline tag; throws EConvertError for a colour that is none.
 bool parseOutline(const AnsiString& inside, TColor hostColor, std::int32_t hostWidth, TColor& color,
                   std::int32_t& width) {
-    int pos = 2;
-    width = hostWidth;
-    color = hostColor;
-    if (inside[pos] >= '0' && inside[pos] <= '9') {
-        width = inside[pos] - '0';
-        ++pos;
-    }
-    const AnsiString rest = inside.SubString(pos, inside.Length());
-    if (!rest.IsEmpty()) {
-        const AnsiString prefix = rest.SubString(1, 2);
-        if (!(prefix == AnsiString("cl")) && !(prefix == AnsiString("0x")))
-            return false;
-        color = StringToColor(rest);
-    }
-    width = std::clamp<std::int32_t>(width, 0, 4);
+    TOutlineTag tag;
+    if (!ReadOutlineTag(inside, tag))
+        return false;
+    color = tag.colour.IsEmpty() ? hostColor : StringToColor(tag.colour);
+    width = HeldOutlineWidth(tag.hasWidth ? tag.width : hostWidth);
     return true;
 }
 

@@ -130,8 +130,9 @@ public:
     TLineBreak FLineBreak = lbCharacter;
     // A tag "<Rbase|reading>" sets the reading in a font half the size over the base.
     bool FRuby = false;
-    // Every glyph is outlined FOutlineWidth pixels wide (0 to 4; 0: not until a tag says) in
-    // FOutlineColor, and tags "<O...>" change the outline.
+    // Every glyph is outlined FOutlineWidth pixels wide (0 to 4, a wider one drawn 4 wide and a
+    // negative one as 0; 0: not until a tag says) in FOutlineColor, and tags "<O...>" change
+    // the outline (see OutlineTag.h).
     bool FOutline = false;
     TColor FOutlineColor = clBlack;
     std::int32_t FOutlineWidth = 1;

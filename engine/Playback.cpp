@@ -3,6 +3,7 @@
 // games), which gets back what the node asks for.
 #include "engine/MsgView3.h"
 
+#include "engine/OutlineTag.h"
 #include "engine/Ruby.h"
 #include "platform/Gdi.h"
 
@@ -154,7 +155,7 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
         break;
     case NODE_OUTLINE:
         outlineColor_ = node->Value;
-        outlineWidth_ = std::clamp(node->Length, 0, 4);
+        outlineWidth_ = HeldOutlineWidth(node->Length);
         break;
     default:
         break;
@@ -224,7 +225,7 @@ void TMessageOut::drawRun(TDrawTarget& target, int x, int y, const AnsiString& s
 
 void TMessageOut::resetOutline() {
     outlineColor_ = FOutlineColor;
-    outlineWidth_ = FOutline ? std::clamp(FOutlineWidth, 0, 4) : 0;
+    outlineWidth_ = FOutline ? HeldOutlineWidth(FOutlineWidth) : 0;
 }
 
 TRect TMessageOut::KeyWaitCursorRect(const TMsgNode* node) {

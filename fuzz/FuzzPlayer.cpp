@@ -1,9 +1,13 @@
 // Plays arbitrary bytes as a message through the frame-driven player, with waits on and the
 // host's input and time taken from the input too: advances of any length, presses, the held
 // button, skips and the auto mode at any point, so that key waits, the hurry path and scrolls are
-// all reached. Then presses keep coming, and the message must end.
+// all reached. The typography options (ruby, outlines of every width, the line-breaking rules,
+// punctuation pauses) come from the settings as well, and the event handler may answer key
+// waits and marks from inside itself. Then presses keep coming, and the message must end.
 //
-// Input: 8 bytes of settings, a count n, n operations of 2 bytes, and the message.
+// Input: 8 bytes of settings, a count n, n operations of 2 bytes, and the message. The
+// typography takes the parts of the settings that nothing else reads (data[0] / 6,
+// data[2] / 40, the top bit of data[1]), so that the seed corpus keeps most of its meaning.
 
 #include "player/Player.h"
 
@@ -20,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     msgview::Options o;
     o.effect = static_cast<msgview::Effect>(data[0] % 6);
+    const unsigned typography = data[0] / 6;
+    o.ruby = typography & 1;
+    o.outline = typography & 2;
+    o.punctuationPause = typography & 4;
+    o.lineBreak = static_cast<msgview::LineBreak>((typography >> 3) % 4);
+    // -1 to 5: the widths that are held to the range too.
+    o.outlineWidth = static_cast<int>(data[2] / 40) - 1;
+    o.outlineColor = {data[4], data[3], data[2]};
     o.encoding = data[1] & 1 ? msgview::Encoding::ShiftJis : msgview::Encoding::Utf8;
     o.shadow = data[1] & 2;
     o.lineBreakKeyWait = data[1] & 4;
@@ -32,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.fastMs = data[3] % 7;
     o.slowMs = data[3];
     o.blinkMs = data[4] % 50;
+    o.shortPauseMs = data[3] % 30;
+    o.longPauseMs = data[3] % 90;
+    const bool answerInHandler = data[1] & 128;
     const int width = 1 + data[5] % 96;
     const int height = 1 + data[6] % 48;
     const int margin = data[7] % 8;
@@ -52,11 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {reinterpret_cast<std::uint8_t*>(pixels.data()), pictureWidth, pictureHeight,
          pictureWidth * 4,
          alpha ? msgview::PixelFormat::Argb32Premultiplied : msgview::PixelFormat::Rgb32});
-    // A box that may also reach outside the picture.
-    player.setTextBox({margin - (data[7] >> 6), margin, width + (data[7] >> 7) * 50, height});
+    // Now and then a box that reaches outside the picture, which start refuses.
+    const int left = (data[7] >> 6) == 3 ? -1 : margin;
+    player.setTextBox({left, margin, width, height});
     player.setOptions(o);
+    // Calls from inside the handler are queued until it returns.
+    player.onEvent([&](const msgview::Event& e) {
+        if (!answerInHandler)
+            return;
+        if (e.type == msgview::Event::Type::KeyWait)
+            player.press();
+        else if (e.type == msgview::Event::Type::Mark)
+            player.skip();
+    });
     if (!player.start(message))
-        return 0; // a colour tag that names no colour
+        return 0; // a colour tag that names no colour, a font size below 1, a box outside
 
     for (std::size_t i = 0; i < ops; ++i) {
         const std::uint8_t kind = data[9 + 2 * i];

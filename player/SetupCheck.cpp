@@ -1,11 +1,17 @@
 #include "player/SetupCheck.h"
 
+#include <cstdio>
+
 namespace msgview {
 
 namespace {
 
+// Not std::to_string: its digit table is a symbol of libstdc++'s that a shared player would
+// export along with its own.
 std::string number(long long v) {
-    return std::to_string(v);
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%lld", v);
+    return digits;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $BUILD_DIR), RelWithDebInfo unless $BUILD_TYPE says
-# otherwise. Extra arguments go to CMake's configure step.
+# otherwise, with warnings as errors, as every script of ours and CI builds. Extra arguments go
+# to CMake's configure step (-DMSG_WERROR=OFF turns the errors off again).
 # BUILD_TARGETS="msg3test msgrender" builds only those targets and what they need; the default
 # is everything. BUILD_JOBS sets how many compile at once (default: one per core).
 set -euo pipefail
@@ -18,5 +19,5 @@ for target in ${BUILD_TARGETS:-}; do
     targets+=(--target "$target")
 done
 
-cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" "$@"
+cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" -DMSG_WERROR=ON "$@"
 cmake --build "$build_dir" --parallel "${BUILD_JOBS:-$(nproc)}" "${targets[@]}"

@@ -40,12 +40,16 @@ step() {
     fi
 }
 
-# cmake_project NAME SOURCE ARGS...: configures and builds SOURCE into $work/NAME.
+# cmake_project NAME SOURCE ARGS...: configures and builds SOURCE into $work/NAME, in Release;
+# with no_type=1, with no build type named, as the README's install commands do.
 cmake_project() {
     local name=$1 source=$2
     shift 2
-    step "$name-configure" cmake -S "$source" -B "$work/$name" "${generator[@]}" \
-        -DCMAKE_BUILD_TYPE=Release "$@"
+    local type=(-DCMAKE_BUILD_TYPE=Release)
+    if [ "${no_type:-0}" = 1 ]; then
+        type=()
+    fi
+    step "$name-configure" cmake -S "$source" -B "$work/$name" "${generator[@]}" "${type[@]}" "$@"
     step "$name-build" cmake --build "$work/$name" --parallel "$jobs"
 }
 
@@ -81,8 +85,16 @@ for kind in shared static; do
     if [ "$kind" = static ]; then
         desktop=(-DMSG_DESKTOP=OFF "${no_qt[@]}")
     fi
-    cmake_project "library-$kind" "$root" -DBUILD_SHARED_LIBS="$shared" -DMSG_TESTS=OFF \
+    no_type=1 cmake_project "library-$kind" "$root" -DBUILD_SHARED_LIBS="$shared" -DMSG_TESTS=OFF \
         -DMSG_PROGRAMS=OFF -DMSG_BENCH=OFF -DMSG_EXAMPLES=OFF "${desktop[@]}"
+    # Built as a packager builds it: optimised although no type was named, and warnings are no
+    # errors.
+    for setting in CMAKE_BUILD_TYPE:STRING=Release MSG_WERROR:BOOL=OFF; do
+        if ! grep -qx "$setting" "$work/library-$kind/CMakeCache.txt"; then
+            echo "consumer-check: the $kind library was not configured with $setting" >&2
+            exit 1
+        fi
+    done
     step "install-$kind" cmake --install "$work/library-$kind" --prefix "$prefix"
     for file in include/messageview/player/Player.h include/messageview/engine/MsgView3.h \
         include/messageview/platform/Canvas.h lib/cmake/MessageView/MessageViewConfig.cmake \

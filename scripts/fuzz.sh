@@ -18,7 +18,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; the
     generator=(-G Ninja)
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMSG_FUZZ=ON -DMSG_SANITIZE=ON -DMSG_BENCH=OFF
+    -DMSG_FUZZ=ON -DMSG_SANITIZE=ON -DMSG_BENCH=OFF -DMSG_WERROR=ON
 cmake --build "$build_dir" --parallel "$(nproc)" \
     --target "${targets[@]/#/fuzz_}"
 

@@ -1,11 +1,13 @@
 #include "tools/CheckCommand.h"
 
+#include "tools/GuessDoubt.h"
 #include "tools/MessageChecker.h"
 #include "tools/MessageFile.h"
 #include "tools/PlaySetup.h"
 #include "tools/Renderer.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -41,12 +43,10 @@ bool report(const DecodedMessage& message, const std::string& name, const CheckS
 
 int runCheck(const RenderOptions& options, std::FILE* out, std::FILE* err) {
     CheckSettings settings;
-    settings.effect = options.effect;
     try {
         const PlayCanvas canvas(options);
-        const TextBox box = textBoxOf(options, canvas.width(), canvas.height());
-        settings.boxWidth = box.right - box.left;
-        settings.boxHeight = box.bottom - box.top;
+        settings = checkSettingsOf(options, textBoxOf(options, canvas.width(), canvas.height()),
+                                   teShiftJis);
     } catch (const RenderError& e) {
         std::fprintf(err, "msgrender: %s\n", e.what());
         return CheckCouldNot;
@@ -66,6 +66,9 @@ int runCheck(const RenderOptions& options, std::FILE* out, std::FILE* err) {
                     decodeMessage(bytes, options.encoding, name, MalformedUtf8::Keep));
             for (const DecodedMessage& message : messages)
                 found = report(message, name, settings, options.quiet, out) || found;
+            // A warning, not a finding: the file may well be UTF-8.
+            if (const std::optional<GuessDoubt> doubt = findGuessDoubt(bytes, options.encoding))
+                std::fprintf(err, "msgrender: %s\n", describeGuessDoubt(*doubt, name).c_str());
         } catch (const RenderError& e) {
             std::fprintf(err, "msgrender: %s\n", e.what());
             failed = true;

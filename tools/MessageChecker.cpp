@@ -3,6 +3,7 @@
 #include "app/ShiftJisCheck.h"
 #include "engine/DrawTarget.h"
 #include "engine/MsgView3.h"
+#include "engine/OutlineTag.h"
 #include "platform/Bitmap.h"
 #include "platform/FontCoverage.h"
 #include "platform/SysUtils.h"
@@ -108,6 +109,23 @@ std::string noCharacter(std::string_view character, TTextEncoding encoding) {
            (encoding == teUtf8 ? "UTF-8" : "Shift-JIS") + " character; drawn as U+FFFD";
 }
 
+// An outline tag's width, when it is one that is held to the range.
+void checkOutlineWidth(const AnsiString& inside, int position, const std::string& tag,
+                       std::vector<CheckFinding>& findings) {
+    TOutlineTag outline;
+    if (!ReadOutlineTag(inside, outline) || !outline.hasWidth)
+        return;
+    const std::int32_t held = HeldOutlineWidth(outline.width);
+    if (held == outline.width)
+        return;
+    std::string what = "outline tag " + tag;
+    what += " asks for a width of ";
+    what += std::to_string(outline.width);
+    what += held == 0 ? ": widths are 0 to 4, and it draws no outline"
+                      : ": widths are 0 to 4, and it is drawn 4 pixels wide";
+    findings.push_back({Kind::OutlineWidth, position, what});
+}
+
 // Walks the message's tags the way the layout meets them: a character whose last byte is '<'
 // opens a tag, which ends at the '>' that FindTagEnd finds. Reports the tags that do not do what
 // they seem to, and returns the message with each colour tag that names no colour made a tag
@@ -140,6 +158,8 @@ std::string scanTags(TMessageOut& engine, const AnsiString& text, TTextEncoding 
             engine.ParseTag(inside, &node);
             if (node.Kind == NODE_NONE)
                 findings.push_back({Kind::UnknownTag, last, "unknown tag " + tag() + " vanishes"});
+            if (node.Kind == NODE_OUTLINE)
+                checkOutlineWidth(inside, last, tag(), findings);
         } catch (const EConvertError&) {
             findings.push_back(
                 {Kind::NoColour, last,
@@ -308,6 +328,9 @@ MessageCheck checkMessage(const AnsiString& message, const CheckSettings& settin
     engine.FEncoding = settings.encoding;
     // As the player reads them: "<@name>" is a mark, not an unknown tag.
     engine.FMarks = true;
+    engine.FRuby = settings.ruby;
+    engine.FOutline = settings.outline;
+    engine.FLineBreak = settings.lineBreak;
     engine.FRight = settings.boxWidth;
     engine.FBottom = settings.boxHeight;
     const AnsiString text(scanTags(engine, message, settings.encoding, result.findings));

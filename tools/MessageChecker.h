@@ -8,6 +8,8 @@
 // Findings, each at the byte where it begins:
 //   NoColour     a colour tag that names no colour; the player refuses the whole message
 //   UnknownTag   a tag that matches no tag word; it vanishes without effect
+//   OutlineWidth with outlines on, an outline tag whose width lies outside 0 to 4: a wider one
+//                is drawn 4 wide, a negative one draws no outline
 //   UnclosedTag  a '<' with no '>' behind it; it and the byte after it vanish
 //   NoCharacter  bytes that are no character of the encoding, or a control character: drawn
 //                as U+FFFD
@@ -17,6 +19,7 @@
 //   LineTooWide  a line wider than the box: its first character alone does not fit
 // and the number of pages the message takes (for the scroll effects, the number of boxfuls).
 #include "platform/AnsiString.h"
+#include "platform/LineBreaks.h"
 #include "platform/TextEncoding.h"
 #include "tools/RenderOptions.h"
 
@@ -28,6 +31,7 @@ struct CheckFinding {
     enum class Kind {
         NoColour,
         UnknownTag,
+        OutlineWidth,
         UnclosedTag,
         NoCharacter,
         NoGlyph,
@@ -46,6 +50,11 @@ struct CheckSettings {
     std::int32_t effect = EFF_CHAR_KEYWAIT;
     int boxWidth = 409;
     int boxHeight = 217;
+    // The typography that changes which tags there are and how lines are laid out, as the
+    // engine's FRuby, FOutline and FLineBreak; off by default, as in the player.
+    bool ruby = false;
+    bool outline = false;
+    TLineBreak lineBreak = lbCharacter;
 };
 
 struct MessageCheck {

@@ -75,15 +75,37 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     return o;
 }
 
-MessageCheck checkPlayed(const AnsiString& message, const RenderOptions& options,
-                         const TextBox& box) {
+CheckSettings checkSettingsOf(const RenderOptions& options, const TextBox& box,
+                              TTextEncoding encoding) {
     CheckSettings settings;
-    settings.encoding =
-        playedEncoding(message, options) == msgview::Encoding::Utf8 ? teUtf8 : teShiftJis;
+    settings.encoding = encoding;
     settings.effect = options.effect;
     settings.boxWidth = box.right - box.left;
     settings.boxHeight = box.bottom - box.top;
-    return checkMessage(message, settings);
+    settings.ruby = options.ruby;
+    settings.outline = options.outline;
+    switch (options.lineBreak) {
+    case msgview::LineBreak::Strict:
+        settings.lineBreak = lbStrict;
+        break;
+    case msgview::LineBreak::Normal:
+        settings.lineBreak = lbNormal;
+        break;
+    case msgview::LineBreak::Loose:
+        settings.lineBreak = lbLoose;
+        break;
+    case msgview::LineBreak::Character:
+        settings.lineBreak = lbCharacter;
+        break;
+    }
+    return settings;
+}
+
+MessageCheck checkPlayed(const AnsiString& message, const RenderOptions& options,
+                         const TextBox& box) {
+    const TTextEncoding encoding =
+        playedEncoding(message, options) == msgview::Encoding::Utf8 ? teUtf8 : teShiftJis;
+    return checkMessage(message, checkSettingsOf(options, box, encoding));
 }
 
 std::vector<CheckFinding> undrawnCharacters(const MessageCheck& check) {

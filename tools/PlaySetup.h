@@ -39,6 +39,11 @@ msgview::Encoding playedEncoding(const AnsiString& message, const RenderOptions&
 // options' effect, key waits, cursor and shadow.
 msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding encoding);
 
+// The checker's settings for a message played in encoding with options in box: the effect, the
+// box and the typography that changes the tags and the layout.
+CheckSettings checkSettingsOf(const RenderOptions& options, const TextBox& box,
+                              TTextEncoding encoding);
+
 // The checker's findings about message played with options in box.
 MessageCheck checkPlayed(const AnsiString& message, const RenderOptions& options,
                          const TextBox& box);

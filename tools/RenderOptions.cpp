@@ -1,5 +1,6 @@
 #include "tools/RenderOptions.h"
 
+#include "engine/OutlineTag.h"
 #include "platform/Bitmap.h"
 #include "platform/SysUtils.h"
 
@@ -127,10 +128,12 @@ std::string setLineBreak(RenderOptions& o, const std::string& v) {
     return {};
 }
 
+// Any whole number, held to 0 to 4 as the outline tags' widths are; optionWarnings names one
+// that is held.
 std::string setOutlineWidth(RenderOptions& o, const std::string& v) {
     int width = 0;
-    if (!parseInt(v, width) || width < 0 || width > 4)
-        return "outline width must be a number from 0 to 4, not '" + v + "'";
+    if (!parseInt(v, width))
+        return "outline width must be a whole number, not '" + v + "'";
     o.outlineWidth = width;
     return {};
 }
@@ -327,6 +330,19 @@ ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& 
     return checkCombinations(options, given);
 }
 
+std::vector<std::string> optionWarnings(const RenderOptions& options) {
+    std::vector<std::string> warnings;
+    const int width = options.outlineWidth;
+    if (width < 0 || width > MaxOutlineWidth) {
+        std::string w = "--outline-width ";
+        w += std::to_string(width);
+        w += width < 0 ? ": widths are 0 to 4, and it draws no outline"
+                       : ": widths are 0 to 4, and it is drawn 4 pixels wide";
+        warnings.push_back(w);
+    }
+    return warnings;
+}
+
 std::string usageText() {
     return R"(Usage: msgrender [OPTION]... MESSAGE-FILE
        msgrender --animate FILE.webp [OPTION]... MESSAGE-FILE
@@ -367,7 +383,8 @@ Options:
       --outline           outline every glyph; "<O...>" tags change the outline
       --outline-color C   the outline's colour, as --shadow-color takes it (default: clBlack)
       --outline-width N   the outline's width in pixels, 0 to 4 (default: 1; 0: none until a
-                          tag sets one)
+                          tag sets one); as in the tags, a wider one is drawn 4 wide and a
+                          negative one draws none, with a warning
       --punctuation-pause wait after punctuation in the character effects (the pictures are the
                           same, as timed waits pass at once here)
   -p, --picture FILE      play over this BMP picture (default: a white image)
@@ -395,9 +412,12 @@ The message checker:
       --check             check each MESSAGE-FILE as it would be played with the other
                           options, instead of playing it, and report one line per finding,
                           FILE:LINE:COLUMN: colour tags that name no colour, unknown and
-                          unclosed tags, characters drawn as U+FFFD or in no font, text that
+                          unclosed tags, outline tags whose width is not 0 to 4 (with
+                          --outline), characters drawn as U+FFFD or in no font, text that
                           EFF_NONE cuts (with -e 0), lines that the box cannot hold even
-                          alone; and a note of the pages each message takes
+                          alone; and a note of the pages each message takes. A file guessed
+                          to be UTF-8 that is also Shift-JIS half-width kana is named on
+                          standard error, as when it is played
       --per-line          each line of a file is a message of its own
 
 Characters that are not drawn as themselves (bytes that are no character of the encoding,

@@ -74,5 +74,9 @@ struct ParseResult {
 // (with --check, every such argument is one).
 ParseResult parseArguments(const std::vector<std::string>& args, RenderOptions& options);
 
+// Options that are taken but will not do quite what they say, one line each for standard
+// error, without the program's name: an outline width held to 0 to 4.
+std::vector<std::string> optionWarnings(const RenderOptions& options);
+
 // What --help prints.
 std::string usageText();

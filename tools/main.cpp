@@ -2,6 +2,7 @@
 // of the whole playback, or checks message files. See --help.
 #include "tools/Animation.h"
 #include "tools/CheckCommand.h"
+#include "tools/GuessDoubt.h"
 #include "tools/MessageFile.h"
 #include "tools/RenderOptions.h"
 #include "tools/Renderer.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -26,9 +28,10 @@ void reportReading(const DecodedMessage& message, const RenderOptions& options) 
 }
 
 // One line per character that was not drawn as itself, where a compiler would put it; then,
-// when the encoding was a guess that the file's characters put in doubt, a word about it.
+// when the encoding was a guess that the file's bytes or characters put in doubt, a word about
+// it.
 void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding>& undrawn,
-                   const RenderOptions& options) {
+                   const std::optional<GuessDoubt>& doubt, const RenderOptions& options) {
     const std::string name = messageFileName(options.messageFile);
     std::vector<int> positions;
     for (const CheckFinding& f : undrawn)
@@ -38,6 +41,8 @@ void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding
     for (std::size_t i = 0; i < undrawn.size(); ++i)
         std::fprintf(stderr, "msgrender: %s:%d:%d: %s\n", name.c_str(), places[i].line,
                      places[i].column, undrawn[i].what.c_str());
+    if (doubt)
+        std::fprintf(stderr, "msgrender: %s\n", describeGuessDoubt(*doubt, name).c_str());
     if (!message.unheld.empty() && options.encoding == MessageEncoding::Auto)
         std::fprintf(stderr,
                      "msgrender: %s was read as UTF-8, which is a guess; --encoding shift-jis "
@@ -46,7 +51,9 @@ void reportUndrawn(const DecodedMessage& message, const std::vector<CheckFinding
 }
 
 int play(const RenderOptions& options) {
-    const DecodedMessage message = readMessageFile(options.messageFile, options.encoding);
+    const std::string bytes = readMessageBytes(options.messageFile);
+    const DecodedMessage message =
+        decodeMessage(bytes, options.encoding, messageFileName(options.messageFile));
     if (options.verbose)
         reportReading(message, options);
     RenderOptions played = options;
@@ -70,7 +77,7 @@ int play(const RenderOptions& options) {
                          options.outDir.c_str());
         undrawn = std::move(result.undrawn);
     }
-    reportUndrawn(message, undrawn, options);
+    reportUndrawn(message, undrawn, findGuessDoubt(bytes, options.encoding), options);
     return undrawn.empty() ? 0 : ExitCharactersNotDrawn;
 }
 
@@ -88,6 +95,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "msgrender: %s (see msgrender --help)\n", parsed.error.c_str());
         return 2;
     }
+    for (const std::string& warning : optionWarnings(options))
+        std::fprintf(stderr, "msgrender: %s\n", warning.c_str());
 
     if (options.check)
         return runCheck(options, stdout, stderr);

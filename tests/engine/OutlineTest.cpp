@@ -112,6 +112,18 @@ TEST_F(OutlineTest, TagTable) {
         {"OclLime", NODE_OUTLINE, clLime, 1},          // a colour at the host's width
         {"O2clRed", NODE_OUTLINE, clRed, 2},           // both
         {"O40x00FF0000", NODE_OUTLINE, 0x00FF0000, 4}, // a number as colour tags take it
+        // Every width written is held to 0 to 4, as the host's is.
+        {"O10", NODE_OUTLINE, clBlue, 4},
+        {"O99clRed", NODE_OUTLINE, clRed, 4},
+        {"O99999999999999999999999", NODE_OUTLINE, clBlue, 4},
+        {"O-1", NODE_OUTLINE, clBlue, 0},
+        {"O-1clRed", NODE_OUTLINE, clRed, 0},
+        {"O-99999999999999999999999", NODE_OUTLINE, clBlue, 0},
+        {"O10x00FF0000", NODE_OUTLINE, 0x00FF0000, 1}, // the '0' of "0x" is the colour's
+        {"O0x00FF0000", NODE_OUTLINE, 0x00FF0000, 1},
+        {"O-", NODE_NONE, 0, 0},
+        {"O-clRed", NODE_NONE, 0, 0},
+        {"O--1", NODE_NONE, 0, 0},
         {"Ox", NODE_NONE, 0, 0},
         {"O2 clRed", NODE_NONE, 0, 0},
         {"o2", NODE_NONE, 0, 0},

@@ -52,6 +52,18 @@ CheckSettings utf8() {
     return s;
 }
 
+CheckSettings outlined() {
+    CheckSettings s = utf8();
+    s.outline = true;
+    return s;
+}
+
+CheckSettings withRuby() {
+    CheckSettings s = utf8();
+    s.ruby = true;
+    return s;
+}
+
 CheckSettings narrowerThanW() {
     CheckSettings s = utf8();
     s.effect = EFF_KEYWAIT;
@@ -120,6 +132,17 @@ TEST(MessageChecker, FindsEachKindOfFinding) {
         {"other effects start a page instead", "A#B", holding(1.5), {}},
         {"a line higher than the box", "A#<+20>B", holding(1.5), {{Kind::LineTooHigh, 3}}},
         {"a letter wider than the box", "iW", narrowerThanW(), {{Kind::LineTooWide, 2}}},
+        // Outline widths are 0 to 4; any other is held to the range, and named.
+        {"outline widths in the range", "<O0>a<O4clRed>b<O>c<OclRed>d", outlined(), {}},
+        {"outline wider than 4", "ab<O10>c", outlined(), {{Kind::OutlineWidth, 3}}},
+        {"outline 5 to 9",
+         "<O5>a<O9>b",
+         outlined(),
+         {{Kind::OutlineWidth, 1}, {Kind::OutlineWidth, 6}}},
+        {"outline below 0", "a<O-1clRed>b", outlined(), {{Kind::OutlineWidth, 2}}},
+        {"outline tags without outlines are unknown", "a<O10>b", utf8(), {{Kind::UnknownTag, 2}}},
+        {"a ruby with rubies on", "<R漢字|かんじ>", withRuby(), {}},
+        {"a ruby with rubies off", "<R漢字|かんじ>", utf8(), {{Kind::UnknownTag, 1}}},
     };
     for (const FindingCase& c : cases) {
         const MessageCheck check = checkMessage(AnsiString(c.message), c.settings);

@@ -40,6 +40,15 @@ const FileCase checkCases[] = {
      {"--encoding", "shift-jis", "-q"},
      1,
      {"FILE:1:3: control character U+0009 is drawn as U+FFFD"}},
+    {"outline widths held to the range",
+     "ab<O10>c\n<O-1clRed>d<O4>e\n",
+     {"--outline", "-q"},
+     1,
+     {"FILE:1:3: outline tag <O10> asks for a width of 10: widths are 0 to 4, and it is drawn 4 "
+      "pixels wide",
+      "FILE:2:1: outline tag <O-1clRed> asks for a width of -1: widths are 0 to 4, and it draws "
+      "no outline"}},
+    {"rubies are tags with --ruby", "<R漢字|かんじ>\n", {"--ruby", "-q"}, 0, {}},
     {"EFF_NONE and a box of one line",
      "A\nB\n",
      {"-e", "0", "-b", "0,0,409,20", "-q"},
@@ -66,6 +75,41 @@ TEST_P(MsgRenderCheck, ReportsEachFindingAtItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MsgRenderCheck,
                          ::testing::Range(0, static_cast<int>(std::size(checkCases))));
+
+// An outline width outside the range is taken, held to it, with a warning.
+TEST(MsgRenderCheckFiles, AnOutlineWidthOutsideTheRangeIsNamed) {
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "m.txt", "text\n");
+    for (const char* play : {"", "--check"}) {
+        QStringList args{"--outline", "--outline-width", "7", "-q", "-o", dir.path(), file};
+        if (*play)
+            args.prepend(play);
+        const Outcome r = runMsgRender(args);
+        EXPECT_EQ(r.exitCode, 0) << play;
+        EXPECT_EQ(
+            r.err,
+            "msgrender: --outline-width 7: widths are 0 to 4, and it is drawn 4 pixels wide\n")
+            << play;
+    }
+}
+
+// A guess that the bytes put in doubt is a warning on standard error, not a finding.
+TEST(MsgRenderCheckFiles, AGuessInDoubtIsNamedOnStandardError) {
+    QTemporaryDir dir;
+    const QString kana = writeFile(dir, "kana.txt", "ab\n\xC3\xB7\n");
+    const QString said = writeFile(dir, "said.txt", "ab\n\xC3\xB7\n");
+    const Outcome r = runMsgRender({"--check", "-q", kana});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(linesOf(r.err),
+              QStringList{"msgrender: " + kana +
+                          ":2:1: read as UTF-8, which is a guess: the bytes C3 B7 read as \"÷\" "
+                          "are also the Shift-JIS half-width kana \"ﾃｷ\"; --encoding shift-jis "
+                          "reads the file as Shift-JIS"});
+    const Outcome told = runMsgRender({"--check", "-q", "--encoding", "utf-8", said});
+    EXPECT_EQ(told.exitCode, 0);
+    EXPECT_TRUE(told.err.isEmpty()) << told.err.toStdString();
+}
 
 TEST(MsgRenderCheckFiles, AFileThatCannotBeReadDoesNotStopTheOthers) {
     QTemporaryDir dir;

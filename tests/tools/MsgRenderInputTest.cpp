@@ -198,7 +198,21 @@ const FileCase encodingCases[] = {
      {"--encoding=utf-8"},
      3,
      {"msgrender: FILE:1:2: no font has a glyph for (U+F0000)"}},
-    {"half-width kana in Shift-JIS, guessed as UTF-8", "OK \xCA\xB2 \xC3\xBD", {}, 0, {guessed}},
+    {"half-width kana in Shift-JIS, guessed as UTF-8",
+     "OK \xCA\xB2 \xC3\xBD",
+     {},
+     0,
+     {"msgrender: FILE:1:4: read as UTF-8, which is a guess: the bytes CA B2 read as \"ʲ\" are "
+      "also the Shift-JIS half-width kana \"ﾊｲ\"; --encoding shift-jis reads the file as "
+      "Shift-JIS",
+      guessed}},
+    {"half-width kana in Shift-JIS that UTF-8 reads as characters Shift-JIS has",
+     "\xC3\xB7 \xC2\xB0",
+     {},
+     0,
+     {"msgrender: FILE:1:1: read as UTF-8, which is a guess: the bytes C3 B7 read as \"÷\" are "
+      "also the Shift-JIS half-width kana \"ﾃｷ\"; --encoding shift-jis reads the file as "
+      "Shift-JIS"}},
     {"half-width kana said to be Shift-JIS",
      "OK \xCA\xB2 \xC3\xBD",
      {"--encoding", "shift-jis"},

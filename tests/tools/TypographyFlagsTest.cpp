@@ -49,8 +49,8 @@ TEST(TypographyFlags, RefusesBadValues) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--line-break", "tight", "m"},
          "line break must be character, strict, normal or loose, not 'tight'"},
-        {{"--outline-width", "5", "m"}, "outline width must be a number from 0 to 4, not '5'"},
-        {{"--outline-width", "-1", "m"}, "outline width must be a number from 0 to 4, not '-1'"},
+        {{"--outline-width", "wide", "m"}, "outline width must be a whole number, not 'wide'"},
+        {{"--outline-width", "2.5", "m"}, "outline width must be a whole number, not '2.5'"},
         {{"--outline-color", "clFoo", "m"},
          "outline colour must be a colour name such as clBlack or a number such as $00000000, "
          "not 'clFoo'"},
@@ -63,6 +63,44 @@ TEST(TypographyFlags, RefusesBadValues) {
         EXPECT_EQ(r.outcome, ParseOutcome::Error);
         EXPECT_EQ(r.error, error);
     }
+}
+
+// As in the tags: a width outside 0 to 4 is held to the range, with a warning.
+TEST(TypographyFlags, OutlineWidthsOutsideTheRangeAreHeldWithAWarning) {
+    struct Case {
+        const char* width;
+        int taken;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"0", 0, {}},
+        {"4", 4, {}},
+        {"5", 5, {"--outline-width 5: widths are 0 to 4, and it is drawn 4 pixels wide"}},
+        {"99", 99, {"--outline-width 99: widths are 0 to 4, and it is drawn 4 pixels wide"}},
+        {"-1", -1, {"--outline-width -1: widths are 0 to 4, and it draws no outline"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        RenderOptions o;
+        ASSERT_EQ(parseArguments({"--outline", std::string("--outline-width=") + c.width, "m"}, o)
+                      .outcome,
+                  ParseOutcome::Run);
+        EXPECT_EQ(o.outlineWidth, c.taken);
+        EXPECT_EQ(optionWarnings(o), c.warnings);
+    }
+    QTemporaryDir dir;
+    const auto picture = [&](int width) {
+        RenderOptions o;
+        o.outDir = dir.filePath(QString::number(width)).toStdString();
+        o.effect = EFF_KEYWAIT;
+        o.size = ImageSize{140, 40};
+        o.outline = true;
+        o.outlineWidth = width;
+        const RenderResult r = renderMessage(Utf8ToAnsi("文字"), o);
+        return QImage(QString::fromStdString(r.pictures.back()));
+    };
+    EXPECT_TRUE(picture(5) == picture(4));
+    EXPECT_TRUE(picture(-1) == picture(0));
 }
 
 TEST(TypographyFlags, HelpNamesEachFlag) {
