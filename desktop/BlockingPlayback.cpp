@@ -1,23 +1,74 @@
-// The blocking driver of playback: Execute plays the whole list here, and every wait a node asks
-// for is carried out on the spot by dispatching events until it is over. Timed waits keep a pace
-// (WaitPace.h), which a key wait and a held button start again.
+// The blocking face of the run core: Execute plays the whole list here, driven by the
+// application's event loop and the steady clock. Every wait the core is in is carried out on the
+// spot by dispatching events until it is over, sleeping in between; a wait never ends before its
+// deadline, and a quitting application ends it at once, so that closing the window is not held
+// up by a pause.
 #include "engine/MsgView3.h"
 
 #include "desktop/Application.h"
+#include "engine/RunCore.h"
 #include "platform/SysUtils.h"
 #include "platform/Ticks.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
-// Frees the nodes that playback has not reached when it is left early, however it is left.
-struct UnplayedNodes {
-    TMessageOut& engine;
-    TMsgNode* first;
-    ~UnplayedNodes() { engine.FreeList(first); }
+TRunMicros steadyMicros() {
+    return std::chrono::duration_cast<TRunMicros>(SteadyNow().time_since_epoch());
+}
+
+TSteadyTime steadyTime(TRunMicros::rep micros) {
+    return TSteadyTime(std::chrono::duration_cast<TSteadyTime::duration>(TRunMicros(micros)));
+}
+
+// What the core asks of the event loop as playback reaches it.
+class EventLoopFace final : public TRunFace {
+public:
+    void attach(TRunCore& core) { core_ = &core; }
+    bool Reached(const TRunEvent& event) override {
+        // The events that came in while the run drew go first: a press among them holds the
+        // wait that begins now. Then the wait begins at the moment they are done.
+        if (event.Kind == TRunEvent::reWaitBegins) {
+            Application->ProcessMessages();
+            core_->WakeAt(steadyMicros());
+        }
+        return !Application->Terminated();
+    }
+
+private:
+    TRunCore* core_ = nullptr;
 };
+
+// Runs core until it has played to its end or the application quits. The host answers a key
+// wait by clearing FKeyWaiting from a handler; it is noticed when the phase of the cursor's blink
+// it came in ends (at once, without a cursor).
+void playBlocking(TRunCore& core, const TMessageOut& engine) {
+    for (;;) {
+        core.WakeAt(steadyMicros());
+        if (!core.Settle() || Application->Terminated())
+            break;
+        if (core.State() == TRunState::rsFinished)
+            return;
+        const TRunMicros::rep due = core.NextDue();
+        if (due == RunForever) {
+            // Nothing to time: sleep until the next event.
+            Application->ProcessMessages();
+            const bool answered = core.State() == TRunState::rsKeyWait && !engine.FKeyWaiting;
+            if (!answered && !Application->Terminated())
+                Application->WaitMessage(-1);
+        } else {
+            Application->WaitUntil(steadyTime(due));
+            if (core.State() == TRunState::rsKeyWait)
+                Application->ProcessMessages();
+        }
+        if (Application->Terminated())
+            break;
+    }
+    core.Abandon();
+}
 
 } // namespace
 
@@ -39,81 +90,29 @@ bool TMessageOut::Execute(AnsiString text, std::int32_t effect) {
 }
 
 void TMessageOut::PlayList(TMsgNode* head, const AnsiString& text, bool planes) {
-    FCharWait = FDefaultWait;
-    FLineTop = 0;
-    resetOutline();
-    pace_.Restart();
-
-    UnplayedNodes rest{*this, head};
-    while (rest.first->Next) {
-        PlayNode(FImage, rest.first, text, true, planes);
-        TMsgNode* played = rest.first;
-        rest.first = played->Next;
-        played->Next = nullptr;
-        FreeList(played);
-        if (Application->Terminated())
-            return;
-    }
-    // The last node is never played; rest frees it.
+    std::optional<TImageTarget> own;
+    if (!target_)
+        own.emplace(*FImage);
+    EventLoopFace face;
+    TRunCore core(*this, target_ ? *target_ : *own, planes, {TRunTime::rtWoken, false}, face);
+    face.attach(core);
+    core.Begin(head, text, steadyMicros());
+    playBlocking(core, *this);
 }
 
 void TMessageOut::PlayNode(TImage* image, TMsgNode* node, const AnsiString& text, bool draw,
                            bool planes) {
     // Inside a run the target is the run's; a host calling this on its own gets one for image.
-    if (target_) {
-        performBlocking(*target_, playNode(target_, node, text, draw, planes), node);
+    std::optional<TImageTarget> own;
+    if (!target_)
+        own.emplace(*image);
+    TDrawTarget& target = target_ ? *target_ : *own;
+    const TPlayRequest request = playNode(&target, node, text, draw, planes);
+    if (request.Kind == TPlayRequest::prNone)
         return;
-    }
-    TImageTarget own(*image);
-    performBlocking(own, playNode(&own, node, text, draw, planes), node);
-}
-
-void TMessageOut::performBlocking(TDrawTarget& target, const TPlayRequest& request,
-                                  const TMsgNode* node) {
-    if (request.Kind == TPlayRequest::prKeyWait)
-        keyWait(target, node);
-    else if (request.Kind == TPlayRequest::prTimedWait)
-        timedWait(request.Ms);
-}
-
-void TMessageOut::keyWait(TDrawTarget& target, const TMsgNode* node) {
-    // Each blink phase lasts FBlinkTime; a click is noticed at the end of the phase it comes in.
-    // The blink keeps a pace of its own.
-    bool cursorShown = false;
-    TWaitPace blink;
-    do {
-        if (FShowKeyWaitChar) {
-            cursorShown = !cursorShown;
-            showCursor(target, node, cursorShown);
-            waitUntil(blink.Next(SteadyNow(), std::chrono::milliseconds(FBlinkTime)));
-        }
-        Application->ProcessMessages();
-        // Without a cursor there is nothing to time: sleep until the next event.
-        if (!FShowKeyWaitChar && FKeyWaiting && !Application->Terminated())
-            Application->WaitMessage(-1);
-    } while (FKeyWaiting && !Application->Terminated());
-
-    showCursor(target, node, false);
-    // The message was held for as long as the player took to answer.
-    pace_.Restart();
-}
-
-void TMessageOut::timedWait(std::int32_t ms) {
-    Application->ProcessMessages();
-    // FWaitEnabled is read once: a press during the wait does not shorten it. A held button
-    // hurries the text past its waits; the pace starts again once it is let go.
-    if (!FWaitEnabled) {
-        pace_.Restart();
-        return;
-    }
-    if (ms <= 0)
-        return;
-    waitUntil(pace_.Next(SteadyNow(), std::chrono::milliseconds(ms)));
-}
-
-void TMessageOut::waitUntil(TSteadyTime deadline) {
-    // Handles events until the deadline, sleeping in between rather than spinning, and never
-    // ends before it. A quitting application ends the wait at once, so that closing the window
-    // is not held up by a pause.
-    Application->WaitUntil(deadline);
+    EventLoopFace face;
+    TRunCore core(*this, target, planes, {TRunTime::rtWoken, false}, face);
+    face.attach(core);
+    core.BeginWait(request, *node, steadyMicros());
+    playBlocking(core, *this);
 }

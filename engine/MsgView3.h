@@ -163,9 +163,9 @@ public:
     void PlayList(TMsgNode* head, const AnsiString& text, bool planes);
     void PlayNode(TImage* image, TMsgNode* node, const AnsiString& text, bool draw, bool planes);
 
-    // The steps both drivers are made of: the blocking Execute, which carries out each wait by
-    // sleeping in the event loop, and the frame-driven player, which keeps the wait as state
-    // and returns to its host.
+    // The steps a run is made of, which the run core (RunCore.h) walks for every face: the
+    // blocking Execute, which carries out each wait by sleeping in the event loop, and the
+    // frame-driven player, which keeps the wait as state and returns to its host.
     //
     // Starts a run on target, as Execute does up to playback: snapshot, kept font, layout,
     // planes. Returns the head of the list, which the caller plays and frees; null, having
@@ -209,9 +209,11 @@ private:
     // The canvas that layout measures on and playback draws on: the run's target's, or the
     // image control's outside a run.
     TCanvas* canvas();
+    // The run core walks the list with these and keeps the run's pace.
+    friend class TRunCore;
+
     TPlayRequest playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text, bool draw,
                           bool planes);
-    void performBlocking(TDrawTarget& target, const TPlayRequest& request, const TMsgNode* node);
 
     // Scroll effect.
     void createPlanes(const TFont& savedFont);
@@ -226,13 +228,10 @@ private:
     void drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes);
     // The outline in force at the start of playback: the host's.
     void resetOutline();
-    void keyWait(TDrawTarget& target, const TMsgNode* node);
     void showCursor(TDrawTarget& target, const TMsgNode* node, bool shown);
     void eraseCursor(TDrawTarget& target, const TMsgNode* node);
     void keepUnderCursor(TDrawTarget& target, const TMsgNode* node);
     TRect cursorRect(TCanvas& canvas, const TMsgNode* node);
-    void timedWait(std::int32_t ms);
-    void waitUntil(TSteadyTime deadline);
 
     std::unique_ptr<RunResources> run_;
     TDrawTarget* target_ = nullptr;
@@ -249,8 +248,9 @@ private:
     // cursor is erased back to it rather than to the snapshot, which would cut away the
     // outline of the text beside the cursor.
     std::unique_ptr<TBitmap> underCursor_;
-    // The blocking driver's pace of timed waits, started again with every run.
-    TWaitPace pace_;
+    // The pace of the run's timed waits, on the clock of the core that plays it; started again
+    // with every run, and kept across the nodes that a host plays one at a time.
+    TPace<std::chrono::microseconds> pace_;
 
     // While BuildList runs, the result of the last tag-end search in its text: a search from
     // a later position up to that end finds the same end, and once a search has found none,

@@ -1,32 +1,31 @@
-// The frame-driven player: the engine's run, with each wait kept as state and carried out by the
-// host's time instead of the event loop.
-//
-// Two clocks, in microseconds since start: now_ is the host's (the sum of everything advance
-// was given), and playback's own clock is the time the node being played falls due. While the
-// text keeps up, a wait's deadline follows from the deadline before it, so nothing that is drawn
-// or computed between waits makes the pace drift; whatever holds the message (a key wait, a
-// skip) starts the schedule again from the host's now.
+// The frame-driven face of the run core: the core given the host's time, which it goes through
+// (RunCore.h), with the host's calls from inside its event handler queued until it returns.
+// The clock is microseconds since start: the sum of everything advance was given.
 #include "player/Player.h"
 
 #include "engine/MsgView3.h"
+#include "engine/RunClock.h"
+#include "engine/RunCore.h"
 #include "platform/FontFiles.h"
 #include "platform/HostBitmap.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "player/ChangedRects.h"
-#include "player/ClockMath.h"
 #include "player/HandlerCalls.h"
 #include "player/SetupCheck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace msgview {
 
 namespace {
+
+using Micros = std::chrono::microseconds;
 
 Rect toRect(const TRect& r) {
     return {r.Left, r.Top, r.Width(), r.Height()};
@@ -92,58 +91,95 @@ private:
 
 } // namespace
 
-struct Player::Impl {
+struct Player::Impl : TRunFace {
+    Player& player;
     TMessageOut engine;
     PixelBuffer buffer;
     Rect box;
     std::unique_ptr<HostTarget> target;
     AnsiString text;
-    TMsgNode* node = nullptr; // the next node to play; the list from here on is ours
-    Micros::rep now = 0;
-    Micros::rep clock = 0;
-    Micros::rep waitDeadline = 0;
-    // The key wait in progress: a copy of its node (played nodes are freed), when it began,
-    // whether its cursor is drawn, and its cursor's place.
-    TMsgNode keyNode{};
-    Micros::rep keyWaitStart = 0;
-    // Whether the auto mode answers the key wait in progress, and when. A flag of its own: the
-    // host's time may saturate at any value, the largest included.
-    bool autoArmed = false;
-    Micros::rep autoDeadline = 0;
-    bool cursorShown = false;
-    TRect cursorRect;
-    long long charactersSinceKeyWait = 0;
-
+    std::unique_ptr<TRunCore> core;
+    // Runs dropped by a start from inside an event handler: their walk is still on the stack,
+    // so they are freed once it has returned.
+    std::vector<std::unique_ptr<TRunCore>> retired;
+    // Set when start failed or nothing was started: the state is Idle.
+    bool idle = true;
     HandlerCalls handlerCalls;
+    // False once the player is gone, for the code that called a handler which destroyed it.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
-    Impl() { engine.UseOwnLineHeights(); }
-    ~Impl() { dropRun(); }
+    explicit Impl(Player& owner) : player(owner) { engine.UseOwnLineHeights(); }
+    ~Impl() override { dropRun(); }
 
     // Gives back the list and the run's resources; the pixels stay as they are.
     void dropRun() {
-        engine.FreeList(node);
-        node = nullptr;
+        if (handlerCalls.inHandler()) {
+            if (core)
+                retired.push_back(std::move(core));
+        } else {
+            retired.clear();
+            core.reset();
+        }
         engine.EndRun();
     }
 
-    // The bytes of node's stretch of the message as UTF-8, for the backlog and for marks.
-    std::string utf8Of(const TMsgNode& n) const {
-        const AnsiString s = text.SubString(n.Start, n.Length);
-        return engine.FEncoding == teUtf8 ? ValidUtf8(s.view()) : ShiftJisToUtf8(s.view());
+    bool Reached(const TRunEvent& event) override {
+        const TRunCore* const run = core.get();
+        // A run that a handler replaced by starting another is not touched again.
+        return reached(event) && core.get() == run;
     }
-    // The characters in node's stretch of the message.
-    long long charactersIn(const TMsgNode& n) const {
-        const AnsiString s = text.SubString(n.Start, n.Length);
-        long long characters = 0;
-        for (int i = 1; i <= s.Length(); i += CharLengthAt(s, i, engine.FEncoding))
-            ++characters;
-        return characters;
+
+    bool reached(const TRunEvent& event) {
+        switch (event.Kind) {
+        case TRunEvent::reWaitBegins:
+            return true;
+        case TRunEvent::reKeyWait:
+            return notify(Event::Type::KeyWait, {}, toRect(event.Where));
+        case TRunEvent::reCleared:
+            return notify(Event::Type::PageCleared);
+        case TRunEvent::reScrolled:
+            return notify(Event::Type::Scrolled, {}, box);
+        case TRunEvent::reMark:
+            return notify(Event::Type::Mark, event.Name);
+        case TRunEvent::reFinished:
+            engine.EndRun();
+            return notify(Event::Type::Finished);
+        }
+        return true;
+    }
+
+    // Runs the host's handler, then the calls it made. Returns false when it destroyed the
+    // player.
+    bool notify(Event::Type type, std::string name = {}, Rect where = {}) {
+        if (!player.onEvent_)
+            return true;
+        // A copy runs, so that the handler may replace itself or destroy the player.
+        const std::function<void(const Event&)> handler = player.onEvent_;
+        const Event event{type, std::move(name), where, Micros(core->Clock())};
+        if (!handlerCalls.dispatch([&] { handler(event); }))
+            return false;
+        // A start from the handler has dropped the calls before it, and this run.
+        for (const HandlerCalls::Call& call : handlerCalls.take()) {
+            switch (call.kind) {
+            case HandlerCalls::Kind::Press:
+                core->Press();
+                break;
+            case HandlerCalls::Kind::Skip:
+                core->Skip();
+                break;
+            case HandlerCalls::Kind::Advance:
+                core->Advance(call.elapsed);
+                break;
+            }
+        }
+        return true;
     }
 };
 
-Player::Player() : impl_(std::make_unique<Impl>()) {}
+Player::Player() : impl_(std::make_unique<Impl>(*this)) {}
 
 Player::~Player() {
+    *impl_->alive = false;
     impl_->handlerCalls.playerDestroyed();
 }
 
@@ -160,35 +196,53 @@ void Player::setOptions(const Options& options) {
 }
 
 void Player::setAutoMode(bool on) {
-    Impl& p = *impl_;
     autoMode_ = on;
-    if (state_ != State::KeyWait)
-        return;
-    const Micros::rep delay = saturatingAdd(
-        autoFixed_.count(), saturatingTimes(autoPerCharacter_.count(), p.charactersSinceKeyWait));
-    p.autoDeadline = saturatingAdd(p.keyWaitStart, delay);
-    // A delay too long for the clock is one that never ends.
-    p.autoArmed = on && p.autoDeadline != Forever;
+    if (impl_->core)
+        impl_->core->SetAuto(autoMode_);
 }
 
 void Player::setAutoDelay(std::chrono::milliseconds fixed, std::chrono::milliseconds perCharacter) {
-    autoFixed_ = clampedDelay(fixed);
-    autoPerCharacter_ = clampedDelay(perCharacter);
+    autoFixed_ = ClampedDelay(fixed);
+    autoPerCharacter_ = ClampedDelay(perCharacter);
+    if (impl_->core)
+        impl_->core->SetAutoDelay(autoFixed_, autoPerCharacter_);
 }
 
 void Player::setSpeed(double factor) {
-    if (!std::isnan(factor))
-        speed_ = factor;
+    if (std::isnan(factor))
+        return;
+    speed_ = factor;
+    if (impl_->core)
+        impl_->core->SetSpeed(speed_);
 }
 
 void Player::setHurry(bool held) {
-    hurry_ = held;
+    impl_->engine.FWaitEnabled = !held;
+}
+
+State Player::state() const {
+    if (impl_->idle || !impl_->core)
+        return State::Idle;
+    switch (impl_->core->State()) {
+    case TRunState::rsPlaying:
+        return State::Playing;
+    case TRunState::rsTimedWait:
+        return State::TimedWait;
+    case TRunState::rsKeyWait:
+        return State::KeyWait;
+    case TRunState::rsFinished:
+        break;
+    }
+    return State::Finished;
+}
+
+const std::vector<std::string>& Player::backlog() const {
+    static const std::vector<std::string> none;
+    return impl_->core ? impl_->core->Backlog() : none;
 }
 
 Rect Player::keyWaitCursor() const {
-    if (state_ != State::KeyWait)
-        return {};
-    return toRect(impl_->cursorRect);
+    return impl_->core ? toRect(impl_->core->KeyWaitCursor()) : Rect{};
 }
 
 std::vector<Rect> Player::takeChangedRects() {
@@ -201,38 +255,11 @@ std::vector<Rect> Player::takeChangedRects() {
     return out;
 }
 
-bool Player::notify(Event::Type type, std::string name, Rect where) {
-    Impl& p = *impl_;
-    if (!onEvent_)
-        return true;
-    // A copy runs, so that the handler may replace itself or destroy the player.
-    const std::function<void(const Event&)> handler = onEvent_;
-    const Event event{type, std::move(name), where, Micros(p.clock)};
-    if (!p.handlerCalls.dispatch([&] { handler(event); }))
-        return false;
-    for (const HandlerCalls::Call& call : p.handlerCalls.take()) {
-        switch (call.kind) {
-        case HandlerCalls::Kind::Press:
-            answerKeyWait();
-            break;
-        case HandlerCalls::Kind::Skip:
-            beginSkip();
-            break;
-        case HandlerCalls::Kind::Advance:
-            p.now = saturatingAdd(p.now, call.elapsed.count());
-            break;
-        }
-    }
-    return true;
-}
-
 bool Player::start(std::string_view message, std::string* error) {
     Impl& p = *impl_;
     p.dropRun();
     p.handlerCalls.drop();
-    state_ = State::Idle;
-    skipping_ = false;
-    backlog_.clear();
+    p.idle = true;
     auto fail = [&](const std::string& why) {
         if (error)
             *error = why;
@@ -246,6 +273,7 @@ bool Player::start(std::string_view message, std::string* error) {
     if (!problem.empty())
         return fail(problem);
 
+    // Every option is read here, once: the engine's fields hold them for the whole run.
     TMessageOut& e = p.engine;
     const bool utf8 = options_.encoding == Encoding::Utf8;
     e.FEncoding = utf8 ? teUtf8 : teShiftJis;
@@ -286,6 +314,7 @@ bool Player::start(std::string_view message, std::string* error) {
     TCanvas* canvas = p.target->Canvas();
     canvas->Encoding = e.FEncoding;
     canvas->Antialias = options_.antialias;
+    TMsgNode* head = nullptr;
     try {
         const Font& f = options_.font;
         canvas->Font->Name = f.file.empty() ? Utf8ToAnsi(f.family) : AddFontFile(f.file);
@@ -298,59 +327,50 @@ bool Player::start(std::string_view message, std::string* error) {
         canvas->Font->Style = style;
         canvas->Font->Color = toTColor(f.color);
         p.text = AnsiString(std::string(message));
-        p.node = e.BeginRun(*p.target, p.text, static_cast<std::int32_t>(options_.effect));
+        head = e.BeginRun(*p.target, p.text, static_cast<std::int32_t>(options_.effect));
     } catch (const std::exception& ex) {
         return fail(errorText(ex, utf8));
     }
-    if (!p.node)
+    if (!head)
         return fail("a message is already being laid out");
 
-    p.now = p.clock = 0;
-    p.charactersSinceKeyWait = 0;
-    e.FCharWait = e.FDefaultWait;
-    e.FLineTop = 0;
-    backlog_.emplace_back();
-    state_ = State::Playing;
+    p.core = std::make_unique<TRunCore>(e, *p.target, e.RunHasPlanes(),
+                                        TRunCore::TSetup{TRunTime::rtGiven, true}, p);
+    p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
+    p.core->SetAuto(autoMode_);
+    p.core->SetSpeed(speed_);
+    p.core->Begin(head, p.text, Micros(0));
+    p.idle = false;
     return true;
 }
 
 void Player::advance(Micros elapsed) {
     Impl& p = *impl_;
-    const Micros::rep more = std::max<Micros::rep>(elapsed.count(), 0);
+    const Micros more(std::max<Micros::rep>(elapsed.count(), 0));
     if (p.handlerCalls.inHandler()) {
-        p.handlerCalls.queue({HandlerCalls::Kind::Advance, Micros(more)});
+        p.handlerCalls.queue({HandlerCalls::Kind::Advance, more});
         return;
     }
-    if (state_ == State::Idle || state_ == State::Finished)
+    const State s = state();
+    if (s == State::Idle || s == State::Finished)
         return;
-    p.now = saturatingAdd(p.now, more);
+    p.core->Advance(more);
     settle();
 }
 
 bool Player::settle() {
     Impl& p = *impl_;
-    for (;;) {
-        if (state_ == State::Playing) {
-            if (!run())
-                return false;
-        } else if (state_ == State::TimedWait && p.waitDeadline <= p.now) {
-            p.clock = p.waitDeadline;
-            state_ = State::Playing;
-        } else if (state_ == State::KeyWait && p.autoArmed && p.autoDeadline <= p.now) {
-            p.clock = p.autoDeadline;
-            endKeyWait();
-        } else {
-            break;
-        }
-    }
-    if (state_ == State::KeyWait && options_.cursor && p.engine.FBlinkTime > 0) {
-        // The first phase shows the cursor, the next hides it, and so on.
-        const Micros::rep phase = Micros(std::chrono::milliseconds(p.engine.FBlinkTime)).count();
-        const bool shown = ((p.now - p.keyWaitStart) / phase) % 2 == 0;
-        if (shown != p.cursorShown) {
-            p.cursorShown = shown;
-            p.engine.ShowKeyWaitCursor(&p.keyNode, shown);
-        }
+    const std::shared_ptr<bool> alive = p.alive;
+    while (p.core) {
+        TRunCore* const run = p.core.get();
+        if (run->Settle())
+            return true;
+        if (!*alive)
+            return false;
+        // A handler started another message: it plays on from its first node.
+        if (p.core.get() == run)
+            return true;
+        p.retired.clear();
     }
     return true;
 }
@@ -360,18 +380,10 @@ void Player::press() {
         impl_->handlerCalls.queue({HandlerCalls::Kind::Press, {}});
         return;
     }
-    if (state_ != State::KeyWait)
+    if (state() != State::KeyWait)
         return;
-    answerKeyWait();
+    impl_->core->Press();
     settle();
-}
-
-void Player::answerKeyWait() {
-    if (state_ != State::KeyWait)
-        return;
-    impl_->clock = impl_->now;
-    hurry_ = false;
-    endKeyWait();
 }
 
 void Player::skip() {
@@ -379,117 +391,11 @@ void Player::skip() {
         impl_->handlerCalls.queue({HandlerCalls::Kind::Skip, {}});
         return;
     }
-    if (state_ != State::Playing && state_ != State::TimedWait)
+    const State s = state();
+    if (s != State::Playing && s != State::TimedWait)
         return;
-    beginSkip();
+    impl_->core->Skip();
     settle();
-}
-
-void Player::beginSkip() {
-    if (state_ != State::Playing && state_ != State::TimedWait)
-        return;
-    skipping_ = true;
-    impl_->clock = impl_->now;
-    state_ = State::Playing;
-}
-
-bool Player::run() {
-    Impl& p = *impl_;
-    TMessageOut& e = p.engine;
-    while (state_ == State::Playing) {
-        if (!p.node->Next)
-            return finish();
-        TMsgNode* node = p.node;
-        p.node = node->Next;
-        node->Next = nullptr;
-        const TMsgNode played = *node;
-        const TPlayRequest request = e.PlayStep(node, p.text);
-        e.FreeList(node);
-
-        // No node that has an event asks for a wait, so when a handler starts another message,
-        // the walk goes on with that message's first node.
-        bool alive = true;
-        switch (played.Kind) {
-        case NODE_TEXT:
-            backlog_.back() += p.utf8Of(played);
-            p.charactersSinceKeyWait += p.charactersIn(played);
-            break;
-        case NODE_NEWLINE:
-            if (e.RunHasPlanes())
-                backlog_.emplace_back();
-            else
-                backlog_.back() += '\n';
-            break;
-        case NODE_SCROLL:
-            backlog_.emplace_back();
-            alive = notify(Event::Type::Scrolled, {}, p.box);
-            break;
-        case NODE_CLEAR:
-            backlog_.emplace_back();
-            alive = notify(Event::Type::PageCleared);
-            break;
-        case NODE_MARK:
-            alive = notify(Event::Type::Mark, p.utf8Of(played));
-            break;
-        default:
-            break;
-        }
-        if (!alive)
-            return false;
-
-        if (request.Kind == TPlayRequest::prKeyWait) {
-            p.keyNode = played;
-            if (!beginKeyWait())
-                return false;
-        } else if (request.Kind == TPlayRequest::prTimedWait) {
-            // Read once as the wait begins: a hurry or a skip that comes later does not
-            // shorten a wait already running.
-            if (hurry_ || skipping_ || speed_ <= 0 || request.Ms <= 0)
-                continue;
-            const double micros = request.Ms * 1000.0 / speed_;
-            const Micros::rep length =
-                micros >= static_cast<double>(Forever) ? Forever : static_cast<Micros::rep>(micros);
-            p.waitDeadline = saturatingAdd(p.clock, length);
-            if (p.waitDeadline <= p.now)
-                p.clock = p.waitDeadline;
-            else
-                state_ = State::TimedWait;
-        }
-    }
-    return true;
-}
-
-bool Player::beginKeyWait() {
-    Impl& p = *impl_;
-    skipping_ = false;
-    state_ = State::KeyWait;
-    p.keyWaitStart = p.clock;
-    p.cursorRect = p.engine.KeyWaitCursorRect(&p.keyNode);
-    p.cursorShown = options_.cursor;
-    if (p.cursorShown)
-        p.engine.ShowKeyWaitCursor(&p.keyNode, true);
-    setAutoMode(autoMode_);
-    return notify(Event::Type::KeyWait, {}, toRect(p.cursorRect));
-}
-
-void Player::endKeyWait() {
-    Impl& p = *impl_;
-    p.engine.FKeyWaiting = false;
-    // Erased whether or not it was shown, as the blocking run does.
-    p.engine.ShowKeyWaitCursor(&p.keyNode, false);
-    p.cursorShown = false;
-    p.autoArmed = false;
-    p.charactersSinceKeyWait = 0;
-    state_ = State::Playing;
-}
-
-bool Player::finish() {
-    Impl& p = *impl_;
-    p.engine.FreeList(p.node);
-    p.node = nullptr;
-    p.engine.EndRun();
-    state_ = State::Finished;
-    return notify(Event::Type::Finished);
 }
 
 } // namespace msgview

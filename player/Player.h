@@ -203,7 +203,7 @@ public:
     // that is not a number is ignored, the speed staying as it was.
     void setSpeed(double factor);
 
-    State state() const { return state_; }
+    State state() const;
     // During a key wait, where its cursor stands (also when the cursor is not shown); empty
     // otherwise.
     Rect keyWaitCursor() const;
@@ -222,32 +222,21 @@ public:
     void onEvent(std::function<void(const Event&)> handler) { onEvent_ = std::move(handler); }
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
     // '\n' between lines, UTF-8. The entry being shown is the last.
-    const std::vector<std::string>& backlog() const { return backlog_; }
+    const std::vector<std::string>& backlog() const;
 
 private:
     struct Impl;
-    // Each returns false when the player was destroyed by an event handler: the caller must
-    // return at once, touching no member.
+    // Returns false when the player was destroyed by an event handler: the caller must return
+    // at once, touching no member.
     bool settle();
-    bool run();
-    bool finish();
-    bool beginKeyWait();
-    bool notify(Event::Type type, std::string name = {}, Rect where = {});
-    void endKeyWait();
-    void answerKeyWait();
-    void beginSkip();
 
     std::unique_ptr<Impl> impl_;
     Options options_;
-    State state_ = State::Idle;
-    bool hurry_ = false;
-    bool skipping_ = false;
     bool autoMode_ = false;
     std::chrono::microseconds autoFixed_{1'500'000};
     std::chrono::microseconds autoPerCharacter_{0};
     double speed_ = 1.0;
     std::function<void(const Event&)> onEvent_;
-    std::vector<std::string> backlog_;
 };
 
 } // namespace msgview

@@ -122,4 +122,39 @@ TEST(PlayerSetupTest, OutlineWidthsOutsideTheRangeAreHeldToIt) {
     EXPECT_FALSE(played(4) == played(0));
 }
 
+// Options take effect at the next start: a settings menu opened in a key wait that turns the
+// cursor off, or changes its blink, leaves the blinking cursor of the wait in progress alone.
+TEST(PlayerSetupTest, OptionsChangedMidRunCountFromTheNextStart) {
+    TPixelImage picture = patternPicture(120, 40);
+    msgview::Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({0, 0, 120, 40});
+    msgview::Options o = quickOptions(Effect::KeyWait, Encoding::Utf8);
+    o.cursor = true;
+    o.blinkMs = 100;
+    player.setOptions(o);
+    ASSERT_TRUE(player.start("A<KEY>B"));
+    player.advance(0ms);
+    ASSERT_EQ(player.state(), State::KeyWait);
+    const TPixelImage shown = picture.copy();
+    msgview::Options off = o;
+    off.cursor = false;
+    off.blinkMs = 0;
+    player.setOptions(off);
+    player.advance(100ms);
+    EXPECT_FALSE(picture == shown) << "the cursor did not blink off";
+    player.advance(100ms);
+    EXPECT_TRUE(picture == shown) << "the cursor did not blink on again";
+
+    // The next start takes them: no cursor is drawn.
+    picture = patternPicture(120, 40);
+    player.setTarget(bufferOf(picture));
+    ASSERT_TRUE(player.start("A<KEY>B"));
+    player.advance(0ms);
+    ASSERT_EQ(player.state(), State::KeyWait);
+    const TPixelImage plain = picture.copy();
+    player.advance(100ms);
+    EXPECT_TRUE(picture == plain);
+}
+
 } // namespace

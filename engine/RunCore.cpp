@@ -1,0 +1,282 @@
+// The run core: the walk over the display list and everything a run does between its nodes.
+#include "engine/RunCore.h"
+
+#include "platform/ShiftJisCodec.h"
+#include "platform/TextEncoding.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+
+TRunCore::TRunCore(TMessageOut& engine, TDrawTarget& target, bool planes, TSetup setup,
+                   TRunFace& face)
+    : engine_(engine), target_(target), planes_(planes), setup_(setup), face_(face) {}
+
+TRunCore::~TRunCore() {
+    engine_.FreeList(node_);
+}
+
+void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now) {
+    engine_.FreeList(node_);
+    node_ = head;
+    text_ = &text;
+    now_ = clock_ = std::max<TRunMicros::rep>(now.count(), 0);
+    state_ = TRunState::rsPlaying;
+    skipping_ = false;
+    charactersSinceKeyWait_ = 0;
+    cursor_ = engine_.FShowKeyWaitChar;
+    blinkUs_ = TRunMicros(std::chrono::milliseconds(std::max(engine_.FBlinkTime, 0))).count();
+    engine_.FCharWait = engine_.FDefaultWait;
+    engine_.FLineTop = 0;
+    engine_.resetOutline();
+    engine_.pace_.Restart();
+    backlog_.clear();
+    if (setup_.backlog)
+        backlog_.emplace_back();
+}
+
+void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRunMicros now) {
+    engine_.FreeList(node_);
+    node_ = nullptr;
+    now_ = clock_ = std::max<TRunMicros::rep>(now.count(), 0);
+    cursor_ = engine_.FShowKeyWaitChar;
+    blinkUs_ = TRunMicros(std::chrono::milliseconds(std::max(engine_.FBlinkTime, 0))).count();
+    state_ = TRunState::rsPlaying;
+    if (request.Kind == TPlayRequest::prKeyWait)
+        beginKeyWait(node);
+    else if (request.Kind == TPlayRequest::prTimedWait)
+        beginTimedWait(request.Ms);
+}
+
+void TRunCore::Advance(TRunMicros elapsed) {
+    now_ = SaturatingAdd(now_, std::max<TRunMicros::rep>(elapsed.count(), 0));
+}
+
+void TRunCore::WakeAt(TRunMicros now) {
+    now_ = std::max(now_, now.count());
+    if (setup_.time == TRunTime::rtWoken && state_ != TRunState::rsFinished)
+        clock_ = now_;
+}
+
+TRunMicros::rep TRunCore::happened(TRunMicros::rep due) const {
+    return setup_.time == TRunTime::rtGiven ? due : now_;
+}
+
+bool TRunCore::Settle() {
+    for (;;) {
+        if (state_ == TRunState::rsPlaying) {
+            if (!walk())
+                return false;
+        } else if (state_ == TRunState::rsTimedWait && waitDeadline_ <= now_) {
+            clock_ = happened(waitDeadline_);
+            state_ = TRunState::rsPlaying;
+        } else if (state_ == TRunState::rsKeyWait && !engine_.FKeyWaiting) {
+            clock_ = now_;
+            endKeyWait();
+        } else if (state_ == TRunState::rsKeyWait && autoArmed_ && autoDeadline_ <= now_) {
+            clock_ = happened(autoDeadline_);
+            engine_.FKeyWaiting = false;
+            endKeyWait();
+        } else {
+            break;
+        }
+    }
+    blink();
+    return true;
+}
+
+TRunMicros::rep TRunCore::NextDue() const {
+    switch (state_) {
+    case TRunState::rsPlaying:
+        return now_;
+    case TRunState::rsTimedWait:
+        return waitDeadline_;
+    case TRunState::rsKeyWait: {
+        TRunMicros::rep due = autoArmed_ ? autoDeadline_ : RunForever;
+        if (cursor_ && blinkUs_ > 0) {
+            const TRunMicros::rep phases = (now_ - keyWaitStart_) / blinkUs_ + 1;
+            due = std::min(due, SaturatingAdd(keyWaitStart_, SaturatingTimes(blinkUs_, phases)));
+        }
+        return due;
+    }
+    case TRunState::rsFinished:
+        break;
+    }
+    return RunForever;
+}
+
+bool TRunCore::walk() {
+    while (state_ == TRunState::rsPlaying) {
+        // The last node is never played.
+        if (!node_ || !node_->Next)
+            return finish();
+        TMsgNode* node = node_;
+        node_ = node->Next;
+        node->Next = nullptr;
+        const TMsgNode played = *node;
+        const TPlayRequest request = engine_.playNode(&target_, node, *text_, true, planes_);
+        engine_.FreeList(node);
+
+        // No node that has an event asks for a wait, so when a face starts another run from
+        // its event, this one is not touched again.
+        if (!record(played))
+            return false;
+        if (request.Kind == TPlayRequest::prKeyWait) {
+            if (!beginKeyWait(played))
+                return false;
+        } else if (request.Kind == TPlayRequest::prTimedWait) {
+            if (!beginTimedWait(request.Ms))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TRunCore::record(const TMsgNode& played) {
+    switch (played.Kind) {
+    case NODE_TEXT:
+        if (setup_.backlog)
+            backlog_.back() += utf8Of(played);
+        charactersSinceKeyWait_ += charactersIn(played);
+        return true;
+    case NODE_NEWLINE:
+        if (setup_.backlog) {
+            if (planes_)
+                backlog_.emplace_back();
+            else
+                backlog_.back() += '\n';
+        }
+        return true;
+    case NODE_SCROLL:
+        if (setup_.backlog)
+            backlog_.emplace_back();
+        return face_.Reached({TRunEvent::reScrolled});
+    case NODE_CLEAR:
+        if (setup_.backlog)
+            backlog_.emplace_back();
+        return face_.Reached({TRunEvent::reCleared});
+    case NODE_MARK:
+        return face_.Reached({TRunEvent::reMark, {}, utf8Of(played)});
+    default:
+        return true;
+    }
+}
+
+bool TRunCore::beginTimedWait(std::int32_t ms) {
+    if (!face_.Reached({TRunEvent::reWaitBegins}))
+        return false;
+    // The hold is read once, as the wait begins: a press during the wait does not shorten it.
+    // Once the hold is let go, the pace starts again.
+    if (!engine_.FWaitEnabled || skipping_ || !(speed_ > 0)) {
+        engine_.pace_.Restart();
+        return true;
+    }
+    if (ms <= 0)
+        return true;
+    const double micros = ms * 1000.0 / speed_;
+    const TRunMicros length(micros >= static_cast<double>(RunForever)
+                                ? RunForever
+                                : static_cast<TRunMicros::rep>(micros));
+    waitDeadline_ = engine_.pace_.Next(TRunMicros(clock_), length).count();
+    if (waitDeadline_ <= now_)
+        clock_ = happened(waitDeadline_);
+    else
+        state_ = TRunState::rsTimedWait;
+    return true;
+}
+
+bool TRunCore::beginKeyWait(const TMsgNode& node) {
+    skipping_ = false;
+    state_ = TRunState::rsKeyWait;
+    keyNode_ = node;
+    keyWaitStart_ = clock_;
+    cursorRect_ = engine_.cursorRect(*target_.Canvas(), &keyNode_);
+    cursorShown_ = cursor_;
+    if (cursorShown_)
+        engine_.showCursor(target_, &keyNode_, true);
+    armAuto();
+    return face_.Reached({TRunEvent::reKeyWait, cursorRect_});
+}
+
+void TRunCore::endKeyWait() {
+    // Erased whether or not it was shown.
+    engine_.showCursor(target_, &keyNode_, false);
+    cursorShown_ = false;
+    autoArmed_ = false;
+    charactersSinceKeyWait_ = 0;
+    // The message was held for as long as the reader took to answer.
+    engine_.pace_.Restart();
+    state_ = TRunState::rsPlaying;
+}
+
+void TRunCore::blink() {
+    if (state_ != TRunState::rsKeyWait || !cursor_ || blinkUs_ <= 0)
+        return;
+    // The first phase shows the cursor, the next hides it, and so on.
+    const bool shown = ((now_ - keyWaitStart_) / blinkUs_) % 2 == 0;
+    if (shown != cursorShown_) {
+        cursorShown_ = shown;
+        engine_.showCursor(target_, &keyNode_, shown);
+    }
+}
+
+void TRunCore::Press() {
+    if (state_ != TRunState::rsKeyWait)
+        return;
+    engine_.FKeyWaiting = false;
+    engine_.FWaitEnabled = true;
+}
+
+void TRunCore::Skip() {
+    if (state_ != TRunState::rsPlaying && state_ != TRunState::rsTimedWait)
+        return;
+    skipping_ = true;
+    clock_ = now_;
+    state_ = TRunState::rsPlaying;
+}
+
+void TRunCore::SetAuto(bool on) {
+    autoOn_ = on;
+    if (state_ == TRunState::rsKeyWait)
+        armAuto();
+}
+
+void TRunCore::SetAutoDelay(TRunMicros fixed, TRunMicros perCharacter) {
+    autoFixed_ = fixed;
+    autoPerCharacter_ = perCharacter;
+}
+
+void TRunCore::armAuto() {
+    const TRunMicros::rep delay = SaturatingAdd(
+        autoFixed_.count(), SaturatingTimes(autoPerCharacter_.count(), charactersSinceKeyWait_));
+    autoDeadline_ = SaturatingAdd(keyWaitStart_, delay);
+    // A delay too long for the clock is one that never ends.
+    autoArmed_ = autoOn_ && autoDeadline_ != RunForever;
+}
+
+void TRunCore::Abandon() {
+    if (state_ == TRunState::rsKeyWait)
+        engine_.showCursor(target_, &keyNode_, false);
+    engine_.FreeList(node_);
+    node_ = nullptr;
+    state_ = TRunState::rsFinished;
+}
+
+bool TRunCore::finish() {
+    engine_.FreeList(node_);
+    node_ = nullptr;
+    state_ = TRunState::rsFinished;
+    return face_.Reached({TRunEvent::reFinished});
+}
+
+std::string TRunCore::utf8Of(const TMsgNode& node) const {
+    const AnsiString s = text_->SubString(node.Start, node.Length);
+    return engine_.FEncoding == teUtf8 ? ValidUtf8(s.view()) : ShiftJisToUtf8(s.view());
+}
+
+long long TRunCore::charactersIn(const TMsgNode& node) const {
+    const AnsiString s = text_->SubString(node.Start, node.Length);
+    long long characters = 0;
+    for (int i = 1; i <= s.Length(); i += CharLengthAt(s, i, engine_.FEncoding))
+        ++characters;
+    return characters;
+}

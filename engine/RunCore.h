@@ -1,0 +1,174 @@
+#pragma once
+// The run core: one object that carries a run of a TMessageOut from its first node to its end,
+// the same for every face. It walks the display list, keeps the timed waits on the one pace
+// rule (WaitPace.h), holds key waits and blinks their cursor, hurries, skips and answers key
+// waits by itself in the auto mode, reports events and keeps the backlog, all on a clock its
+// face gives it. It reads no clock and enters no event loop: a face decides where time and
+// input come from and nothing else (the blocking Execute in desktop/BlockingPlayback.cpp, the
+// frame-driven player in player/Player.cpp).
+//
+// What the run plays is read once, at Begin: the engine's fields as they stand then (the cursor,
+// its blink, the speeds), so a host that changes them mid-run changes the next run.
+//
+// The engine's own controls stay the engine's: FKeyWaiting (a key wait in progress; a host that
+// clears it answers the wait) and FWaitEnabled (false while the button is held: a timed wait that
+// begins then passes at once; one already running is not shortened).
+#include "engine/MsgView3.h"
+#include "engine/RunClock.h"
+#include "engine/WaitPace.h"
+#include "platform/Rect.h"
+
+#include <string>
+#include <vector>
+
+// What a run tells its face as playback reaches it.
+struct TRunEvent {
+    enum TKind {
+        reWaitBegins, // a timed wait begins; the hold (FWaitEnabled) is read after this returns
+        reKeyWait,    // a key wait begins; Where: its cursor's rectangle
+        reCleared,    // the box went back to the background for a new page
+        reScrolled,   // the text moved up by one line
+        reMark,       // "<@name>"; Name: the name as UTF-8
+        reFinished,   // the list has been played to its end
+    };
+    TKind Kind;
+    TRect Where{};
+    std::string Name{};
+};
+
+// A face, as the core sees it.
+class TRunFace {
+public:
+    virtual ~TRunFace() = default;
+    // Called as the run reaches event, from inside Settle. Returns false to stop the run where
+    // it stands: Settle then returns false at once and touches nothing (the face may have been
+    // destroyed, or the application be quitting). The face may call the core's Press, Skip,
+    // Advance and WakeAt from here; they only change state, which the walk then follows.
+    virtual bool Reached(const TRunEvent& event) = 0;
+};
+
+enum class TRunState {
+    rsPlaying,   // more is due at once
+    rsTimedWait, // in a pause or between characters
+    rsKeyWait,   // until the key wait is answered
+    rsFinished,  // the list has been played to its end
+};
+
+// Where the core's time comes from.
+enum class TRunTime {
+    // The face hands over stretches of time, which the run goes through: what falls due inside
+    // one happens at the moment it falls due (the frame-driven player).
+    rtGiven,
+    // The face wakes the core at moments of its clock: what fell due before then happens at the
+    // moment it wakes (the blocking Execute, woken by the system).
+    rtWoken,
+};
+
+class TRunCore {
+public:
+    struct TSetup {
+        TRunTime time = TRunTime::rtWoken;
+        bool backlog = false; // keep the backlog
+    };
+
+    // A run on target, whose canvas the engine measures and draws on; with planes, the scroll
+    // planes of the engine's run. The engine, the target and the face must outlive the core.
+    TRunCore(TMessageOut& engine, TDrawTarget& target, bool planes, TSetup setup, TRunFace& face);
+    ~TRunCore();
+    TRunCore(const TRunCore&) = delete;
+    TRunCore& operator=(const TRunCore&) = delete;
+
+    // Takes the list from head (laid out by BeginRun), which the core plays and frees node by
+    // node, and starts it at now: the speed, the line top and the outline as a run starts, and
+    // the pace started again. Nothing is drawn before the next Settle. The text must outlive the
+    // core.
+    void Begin(TMsgNode* head, const AnsiString& text, TRunMicros now);
+    // For a node played on its own: the run is the wait that node asks for, begun at now.
+    void BeginWait(const TPlayRequest& request, const TMsgNode& node, TRunMicros now);
+
+    // Time. rtGiven: elapsed more time (negative counts as 0) that the run goes through at the
+    // next Settle. rtWoken: the clock reads now (never earlier than before). Neither plays.
+    void Advance(TRunMicros elapsed);
+    void WakeAt(TRunMicros now);
+    // Carries out everything due by now: nodes, the end of timed waits, answered key waits, the
+    // auto mode and the cursor's blink. Returns false when the face stopped the run.
+    bool Settle();
+    // When something next falls due on the clock: now while playing, a wait's deadline, the
+    // next blink or the auto mode's answer; RunForever when only a press can move the run.
+    TRunMicros::rep NextDue() const;
+
+    // Input, whatever the state; none of them plays (the next Settle does).
+    // Answers a key wait and ends the hold, as a click does; nothing in any other state.
+    void Press();
+    // Everything up to the next key wait (or the end) at once; nothing in a key wait.
+    void Skip();
+    // The auto mode answers a key wait fixed + perCharacter × the characters shown since the
+    // last one after it began. Turning it on or off counts for the key wait in progress; a new
+    // delay counts from the next key wait, or from the next SetAuto.
+    void SetAuto(bool on);
+    void SetAutoDelay(TRunMicros fixed, TRunMicros perCharacter);
+    // Waits that begin from now on last their length divided by factor; 0 or less: no time.
+    void SetSpeed(double factor) { speed_ = factor; }
+    // The run stops where it stands (a quitting application): a key wait's cursor is erased.
+    void Abandon();
+
+    TRunState State() const { return state_; }
+    // The moment the node being played fell due, on the face's clock.
+    TRunMicros::rep Clock() const { return clock_; }
+    // During a key wait, where its cursor stands, shown or not; empty otherwise.
+    TRect KeyWaitCursor() const { return state_ == TRunState::rsKeyWait ? cursorRect_ : TRect{}; }
+    // What has been shown, one entry a page (one a line with the scroll planes), tags removed,
+    // '\n' between lines, UTF-8; kept only when the setup asks.
+    const std::vector<std::string>& Backlog() const { return backlog_; }
+
+private:
+    bool walk();
+    bool record(const TMsgNode& played);
+    bool beginTimedWait(std::int32_t ms);
+    bool beginKeyWait(const TMsgNode& node);
+    void endKeyWait();
+    void armAuto();
+    void blink();
+    bool finish();
+    // The moment something that fell due at due happened: then, when the run goes through its
+    // time; when it was woken otherwise.
+    TRunMicros::rep happened(TRunMicros::rep due) const;
+    std::string utf8Of(const TMsgNode& node) const;
+    long long charactersIn(const TMsgNode& node) const;
+
+    TMessageOut& engine_;
+    TDrawTarget& target_;
+    const bool planes_;
+    const TSetup setup_;
+    TRunFace& face_;
+
+    TMsgNode* node_ = nullptr; // the next node to play; the list from here on is ours
+    const AnsiString* text_ = nullptr;
+    TRunState state_ = TRunState::rsFinished;
+    TRunMicros::rep now_ = 0;   // the face's clock
+    TRunMicros::rep clock_ = 0; // the moment the node being played fell due
+    TRunMicros::rep waitDeadline_ = 0;
+    bool skipping_ = false;
+    double speed_ = 1.0;
+
+    // Read once at Begin.
+    bool cursor_ = false;
+    TRunMicros::rep blinkUs_ = 0;
+
+    // The key wait in progress: a copy of its node (played nodes are freed), when it began,
+    // whether its cursor is drawn, and where it stands.
+    TMsgNode keyNode_{};
+    TRunMicros::rep keyWaitStart_ = 0;
+    bool cursorShown_ = false;
+    TRect cursorRect_;
+    long long charactersSinceKeyWait_ = 0;
+    // Whether the auto mode answers the key wait in progress, and when: a flag of its own, since
+    // the clock may saturate at any value, the largest included.
+    bool autoOn_ = false;
+    TRunMicros autoFixed_{1'500'000};
+    TRunMicros autoPerCharacter_{0};
+    bool autoArmed_ = false;
+    TRunMicros::rep autoDeadline_ = 0;
+
+    std::vector<std::string> backlog_;
+};

@@ -1,0 +1,195 @@
+// The run core on a clock the test gives it: the pace of timed waits after a stall, the same
+// rule whether the core is woken by the system (the blocking Execute) or handed stretches of
+// time (the frame-driven player); key waits answered through FKeyWaiting; the cursor read once.
+#include "engine/RunCore.h"
+
+#include "platform/Bitmap.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A bitmap that records, for every picture shown, the moment the node being played fell due.
+class ClockedTarget final : public TDrawTarget {
+public:
+    ClockedTarget() {
+        bitmap_.SetSize(200, 60);
+        bitmap_.Canvas()->Font->Size = 11;
+    }
+    TCanvas* Canvas() override { return bitmap_.Canvas(); }
+    int Width() override { return bitmap_.Width(); }
+    int Height() override { return bitmap_.Height(); }
+    const TRunCore* core = nullptr;
+    std::vector<TRunMicros::rep> shown;
+
+protected:
+    void show(const TRect& r) override {
+        if (!r.IsEmpty())
+            shown.push_back(core->Clock());
+    }
+
+private:
+    TBitmap bitmap_;
+};
+
+class QuietFace final : public TRunFace {
+public:
+    bool Reached(const TRunEvent& event) override {
+        events.push_back(event.Kind);
+        return true;
+    }
+    std::vector<TRunEvent::TKind> events;
+};
+
+struct CoreRun {
+    TMessageOut engine;
+    ClockedTarget target;
+    QuietFace face;
+    AnsiString text;
+    std::unique_ptr<TRunCore> core;
+
+    CoreRun(const AnsiString& message, TRunTime time, std::int32_t effect = EFF_CHAR_KEYWAIT)
+        : text(message) {
+        engine.UseOwnLineHeights();
+        engine.FRight = 200;
+        engine.FBottom = 60;
+        engine.FDefaultWait = 60;
+        TMsgNode* head = engine.BeginRun(target, text, effect);
+        core =
+            std::make_unique<TRunCore>(engine, target, false, TRunCore::TSetup{time, true}, face);
+        target.core = core.get();
+        core->Begin(head, text, TRunMicros(0));
+    }
+    ~CoreRun() {
+        core.reset();
+        engine.EndRun();
+    }
+    // The face that is woken: at every moment something falls due, except that the wake after
+    // due moment holdAt comes holdMs late.
+    void wakeThrough(long long holdAtUs, long long holdUs) {
+        TRunMicros::rep t = 0;
+        bool held = false;
+        for (int i = 0; i < 100 && core->State() != TRunState::rsFinished; ++i) {
+            core->WakeAt(TRunMicros(t));
+            ASSERT_TRUE(core->Settle());
+            t = core->NextDue();
+            if (!held && t >= holdAtUs) {
+                t += holdUs;
+                held = true;
+            }
+        }
+    }
+    // The face that is handed time: holdAt + hold at once, then a millisecond at a time.
+    void handThrough(long long holdAtUs, long long holdUs) {
+        core->Advance(TRunMicros(holdAtUs + holdUs));
+        ASSERT_TRUE(core->Settle());
+        for (int i = 0; i < 2000 && core->State() != TRunState::rsFinished; ++i) {
+            core->Advance(milliseconds(1));
+            ASSERT_TRUE(core->Settle());
+        }
+    }
+};
+
+struct StallCase {
+    const char* name;
+    TRunTime time;
+    long long holdUs;
+    long long gapUs; // from the character before the pause to the one after it
+};
+
+// "A<W3>B" in the character effects at 60 ms a character: A falls due at 60 ms, and B after A's
+// wait, the pause and B's own wait: 60 + 300 + 60 ms later. A stall that holds A leaves that gap
+// whole: the woken core measures the
+// pause from when it begins, the core that is handed time goes through it on the schedule.
+TEST(RunCoreTest, AStallDoesNotShortenThePauseAfterIt) {
+    const StallCase cases[] = {
+        {"woken, no stall", TRunTime::rtWoken, 0, 420000},
+        {"woken, late within the slack: the pace is kept", TRunTime::rtWoken, 10000, 410000},
+        {"woken, held 100 ms", TRunTime::rtWoken, 100000, 420000},
+        {"woken, held 200 ms", TRunTime::rtWoken, 200000, 420000},
+        {"handed time, no stall", TRunTime::rtGiven, 0, 420000},
+        {"handed 100 ms at once", TRunTime::rtGiven, 100000, 420000},
+        {"handed 200 ms at once", TRunTime::rtGiven, 200000, 420000},
+    };
+    for (const StallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreRun run("A<W3>B", c.time);
+        if (c.time == TRunTime::rtWoken)
+            run.wakeThrough(60000, c.holdUs);
+        else
+            run.handThrough(60000, c.holdUs);
+        ASSERT_EQ(run.core->State(), TRunState::rsFinished);
+        ASSERT_EQ(run.target.shown.size(), 2u);
+        EXPECT_EQ(run.target.shown[1] - run.target.shown[0], c.gapUs);
+    }
+}
+
+// Characters: while the core keeps up, each falls due one wait after the one before, whatever
+// the waking costs; after a stall the woken core starts the pace again rather than hurrying.
+TEST(RunCoreTest, CharactersKeepThePaceAndAreNotHurriedAfterAStall) {
+    struct Case {
+        const char* name;
+        long long holdUs;
+        std::vector<TRunMicros::rep> shownUs;
+    };
+    const Case cases[] = {
+        {"on time", 0, {60000, 120000, 180000}},
+        {"late within the slack", 5000, {65000, 120000, 180000}},
+        {"held 300 ms", 300000, {360000, 420000, 480000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreRun run("ABC", TRunTime::rtWoken);
+        run.wakeThrough(60000, c.holdUs);
+        EXPECT_EQ(run.target.shown, c.shownUs);
+    }
+}
+
+TEST(RunCoreTest, AKeyWaitEndsWhenFKeyWaitingIsCleared) {
+    for (TRunTime time : {TRunTime::rtWoken, TRunTime::rtGiven}) {
+        CoreRun run("A<KEY>B", time, EFF_KEYWAIT);
+        ASSERT_TRUE(run.core->Settle());
+        ASSERT_EQ(run.core->State(), TRunState::rsKeyWait);
+        EXPECT_TRUE(run.engine.FKeyWaiting);
+        EXPECT_FALSE(run.core->KeyWaitCursor().IsEmpty());
+        run.engine.FKeyWaiting = false; // as a host's click handler does
+        ASSERT_TRUE(run.core->Settle());
+        EXPECT_EQ(run.core->State(), TRunState::rsFinished);
+        EXPECT_EQ(run.core->Backlog().back(), "AB");
+        EXPECT_EQ(run.face.events,
+                  (std::vector<TRunEvent::TKind>{TRunEvent::reKeyWait, TRunEvent::reFinished}));
+    }
+}
+
+// The cursor and its blink are read as the run begins: turning the cursor off mid-run neither
+// hides the cursor of the key wait in progress nor stops its blinking.
+TEST(RunCoreTest, TheCursorIsReadOnceAtTheStart) {
+    TMessageOut engine;
+    engine.FShowKeyWaitChar = true;
+    engine.FBlinkTime = 100;
+    ClockedTarget target;
+    QuietFace face;
+    const AnsiString text("A<KEY>B");
+    TMsgNode* head = engine.BeginRun(target, text, EFF_KEYWAIT);
+    TRunCore core(engine, target, false, {TRunTime::rtGiven, false}, face);
+    target.core = &core;
+    core.Begin(head, text, TRunMicros(0));
+    ASSERT_TRUE(core.Settle());
+    ASSERT_EQ(core.State(), TRunState::rsKeyWait);
+    engine.FShowKeyWaitChar = false;
+    engine.FBlinkTime = 0;
+    const std::size_t before = target.shown.size();
+    EXPECT_EQ(core.NextDue(), 100000) << "the blink's next phase";
+    core.Advance(milliseconds(100));
+    ASSERT_TRUE(core.Settle());
+    core.Advance(milliseconds(100));
+    ASSERT_TRUE(core.Settle());
+    EXPECT_EQ(target.shown.size(), before + 2) << "hidden, then shown again";
+    core.Abandon();
+    engine.EndRun();
+}
+
+} // namespace
