@@ -2,6 +2,7 @@
 
 #include "app/ShiftJisCheck.h"
 #include "engine/DrawTarget.h"
+#include "engine/LineBreakRules.h"
 #include "engine/MsgView3.h"
 #include "engine/OutlineTag.h"
 #include "engine/RunCore.h"
@@ -136,9 +137,8 @@ public:
         case NODE_TEXT:
             if (line_.first == 0)
                 line_.first = std::max(node.Start, 1);
-            line_.right = std::max<long long>(
-                line_.right, static_cast<long long>(node.X) +
-                                 canvas_.TextWidth(text_.SubString(node.Start, node.Length)));
+            line_.right = std::max<long long>(line_.right, static_cast<long long>(node.X) +
+                                                               canvas_.TextWidth(inked(node)));
             checkCharacters(node.Start, node.Length);
             textEnd_ = node.Start + node.Length;
             break;
@@ -148,6 +148,17 @@ public:
     }
 
 private:
+    // What of a run must fit the box: under the line-breaking rules the spaces that end it
+    // hang past the edge, as the layout lets them.
+    AnsiString inked(const TMsgNode& node) const {
+        int length = std::clamp(node.Length, 0, std::max(text_.Length() - node.Start + 1, 0));
+        if (settings_.LineBreak != lbCharacter)
+            while (length > 0 && text_[node.Start + length - 1] == ' ' &&
+                   TLineBreakRules::hangs(text_, node.Start + length - 1))
+                --length;
+        return text_.SubString(node.Start, length);
+    }
+
     void checkCharacters(int start, int length) {
         const int end = std::min(start + length, text_.Length() + 1);
         for (int pos = start; pos < end;) {
