@@ -34,18 +34,6 @@ bool showsByItself(char32_t c) {
     }
 }
 
-std::string hexBytes(std::string_view bytes) {
-    std::string out;
-    for (const char b : bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(b));
-        if (!out.empty())
-            out += ' ';
-        out += hex;
-    }
-    return out;
-}
-
 } // namespace
 
 std::string quote(const AnsiString& text, int pos, int length, TTextEncoding encoding) {
@@ -96,4 +84,16 @@ std::string noCharacter(std::string_view character, TTextEncoding encoding) {
     return std::string(character.size() == 1 ? "byte " : "bytes ") + hexBytes(character) +
            (character.size() == 1 ? " is" : " are") + " no " +
            (encoding == teUtf8 ? "UTF-8" : "Shift-JIS") + " character; drawn as U+FFFD";
+}
+
+std::string hexBytes(std::string_view bytes) {
+    std::string out;
+    for (const char b : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(b));
+        if (!out.empty())
+            out += ' ';
+        out += hex;
+    }
+    return out;
 }

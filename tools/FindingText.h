@@ -20,3 +20,6 @@ char32_t codePointOf(std::string_view character, TTextEncoding encoding);
 // Why the bytes of one character (not empty) are drawn as U+FFFD: a control character, or bytes
 // that are no character of the encoding.
 std::string noCharacter(std::string_view character, TTextEncoding encoding);
+
+// The bytes in two hexadecimal digits each, a space between: "82 A0".
+std::string hexBytes(std::string_view bytes);
