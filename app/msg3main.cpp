@@ -12,9 +12,10 @@
 
 #include "desktop/Application.h"
 #include "desktop/Dialogs.h"
-#include "platform/Gdi.h"
 #include "desktop/QtColor.h"
 #include "desktop/QtText.h"
+#include "engine/RunSettings.h"
+#include "platform/Gdi.h"
 #include "platform/SysUtils.h"
 
 #include <QCloseEvent>
@@ -204,21 +205,22 @@ void TForm1::spdbtnMessageOutClick(TObject* /*Sender*/) {
     Image->Picture()->LoadFromFile("back.bmp");
     Image->Refresh();
 
+    // The run's settings: the form's, over what the engine holds already; every message starts
+    // in this font, on the loaded picture's fresh canvas.
+    TRunSettings run = RunSettingsOf(*MsgOut);
+    run.Effect = effect;
+    run.Left = 0;
+    run.Top = 0;
+    run.Right = Image->Width();
+    run.Bottom = Image->Height();
+    run.EnterKeyWait = chkEnterKeyWait->isChecked();
+    run.LastKeyWait = chkLastKeyWait->isChecked();
+    run.ShowKeyWaitChar = chkShowKeyWaitChar->isChecked();
+    run.Shadow = chkShadow->isChecked();
+    run.ShadowColor = clWhite;
     MsgOut->FImage = Image;
-    MsgOut->FLeft = 0;
-    MsgOut->FTop = 0;
-    MsgOut->FRight = Image->Width();
-    MsgOut->FBottom = Image->Height();
-    MsgOut->FEnterKeyWait = chkEnterKeyWait->isChecked();
-    MsgOut->FLastKeyWait = chkLastKeyWait->isChecked();
-    MsgOut->FShowKeyWaitChar = chkShowKeyWaitChar->isChecked();
-    MsgOut->FShadow = chkShadow->isChecked();
-    MsgOut->FShadowColor = clWhite;
-
-    // The loaded picture has a fresh canvas; every message starts from this font.
-    TCanvas* canvas = Image->Canvas();
-    canvas->Font->Size = 11;
-    canvas->Font->Color = clBlack;
+    ApplyRunSettings(run, *MsgOut);
+    ApplyRunFont(run, *Image->Canvas());
 
     // The paragraphs of the memo are its lines as typed, whatever word wrap shows, so there is
     // no need to switch word wrap off while they are read. The text is a copy: editing the
@@ -230,7 +232,7 @@ void TForm1::spdbtnMessageOutClick(TObject* /*Sender*/) {
     // Also when Execute throws (a colour tag that names no colour): the engine is idle again
     // then, and the next run must be possible.
     const ScopeExit enableAgain([this] { spdbtnMessageOut->setEnabled(true); });
-    MsgOut->Execute(text, effect);
+    MsgOut->Execute(text, run.Effect);
 }
 
 void TForm1::ImageMouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/,

@@ -113,8 +113,10 @@ bool TRunCore::walk() {
         node_ = node->Next;
         node->Next = nullptr;
         const TMsgNode played = *node;
-        const TPlayRequest request = engine_.playNode(&target_, node, *text_, true, planes_);
+        const TPlayRequest request = engine_.playNode(&target_, node, *text_, setup_.draw, planes_);
         engine_.FreeList(node);
+        if (!setup_.draw)
+            face_.Followed(played);
 
         // No node that has an event asks for a wait, so when a face starts another run from
         // its event, this one is not touched again.

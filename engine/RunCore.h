@@ -45,6 +45,9 @@ public:
     // destroyed, or the application be quitting). The face may call the core's Press, Skip,
     // Advance and WakeAt from here; they only change state, which the walk then follows.
     virtual bool Reached(const TRunEvent& event) = 0;
+    // In a run that is followed without drawing (TSetup::draw false), called with every node
+    // once it has been played: the canvas's font then is the one the node leaves in force.
+    virtual void Followed(const TMsgNode& /*node*/) {}
 };
 
 enum class TRunState {
@@ -69,6 +72,11 @@ public:
     struct TSetup {
         TRunTime time = TRunTime::rtWoken;
         bool backlog = false; // keep the backlog
+        // False: the run is followed, not shown (the message checker). The nodes change the
+        // font, the line heights and the position as playing them does, nothing is drawn, no
+        // node asks for a wait and the face's Followed sees each node; the events are the
+        // same.
+        bool draw = true;
     };
 
     // A run on target, whose canvas the engine measures and draws on; with planes, the scroll

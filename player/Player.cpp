@@ -6,18 +6,16 @@
 #include "engine/MsgView3.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
-#include "platform/FontFiles.h"
 #include "platform/HostBitmap.h"
-#include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "player/ChangedRects.h"
 #include "player/HandlerCalls.h"
+#include "player/RunSettingsOf.h"
 #include "player/SetupCheck.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -47,24 +45,6 @@ std::string errorText(const std::exception& ex, bool utf8) {
         return text;
     }
     return AnsiToUtf8(AnsiString(m));
-}
-
-TColor toTColor(Color c) {
-    return static_cast<TColor>(c.r | (c.g << 8) | (c.b << 16));
-}
-
-TLineBreak lineBreakRules(LineBreak b) {
-    switch (b) {
-    case LineBreak::Strict:
-        return lbStrict;
-    case LineBreak::Normal:
-        return lbNormal;
-    case LineBreak::Loose:
-        return lbLoose;
-    case LineBreak::Character:
-        break;
-    }
-    return lbCharacter;
 }
 
 // The host's picture as the engine's drawing target; what is shown is remembered as changed.
@@ -273,61 +253,20 @@ bool Player::start(std::string_view message, std::string* error) {
     if (!problem.empty())
         return fail(problem);
 
-    // Every option is read here, once: the engine's fields hold them for the whole run.
+    // Every option is read here, once, into the run's settings: the engine's fields and the
+    // canvas hold them for the whole run.
     TMessageOut& e = p.engine;
     const bool utf8 = options_.encoding == Encoding::Utf8;
-    e.FEncoding = utf8 ? teUtf8 : teShiftJis;
-    e.FMarks = true;
-    e.FLeft = p.box.x;
-    e.FTop = p.box.y;
-    // In 64 bits, then held to the int range: a box may lie anywhere.
-    auto edge = [](long long v) {
-        return static_cast<std::int32_t>(std::clamp<long long>(
-            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    };
-    e.FRight = edge(static_cast<long long>(p.box.x) + p.box.width);
-    e.FBottom = edge(static_cast<long long>(p.box.y) + p.box.height);
-    e.FEnterKeyWait = options_.lineBreakKeyWait;
-    e.FLastKeyWait = options_.lastKeyWait;
-    e.FShowKeyWaitChar = options_.cursor;
-    e.FKeyWaitChar =
-        utf8 ? AnsiString(options_.cursorText) : AnsiString(Utf8ToShiftJis(options_.cursorText));
-    e.FBlinkTime = options_.blinkMs;
-    e.FShadow = options_.shadow;
-    e.FShadowColor = toTColor(options_.shadowColor);
-    e.FFastWait = options_.fastMs;
-    e.FNormalWait = options_.normalMs;
-    e.FSlowWait = options_.slowMs;
-    e.FDefaultWait = options_.startMs;
-    e.FLineBreak = lineBreakRules(options_.lineBreak);
-    e.FRuby = options_.ruby;
-    e.FOutline = options_.outline;
-    e.FOutlineColor = toTColor(options_.outlineColor);
-    e.FOutlineWidth = std::clamp(options_.outlineWidth, 0, 4);
-    e.FPunctuationPause = options_.punctuationPause;
-    e.FShortPause = options_.shortPauseMs;
-    e.FLongPause = options_.longPauseMs;
     e.FWaitEnabled = true;
     e.FKeyWaiting = false;
-
     p.target = std::make_unique<HostTarget>(p.buffer);
-    TCanvas* canvas = p.target->Canvas();
-    canvas->Encoding = e.FEncoding;
-    canvas->Antialias = options_.antialias;
     TMsgNode* head = nullptr;
     try {
-        const Font& f = options_.font;
-        canvas->Font->Name = f.file.empty() ? Utf8ToAnsi(f.family) : AddFontFile(f.file);
-        canvas->Font->Size = f.size;
-        TFontStyles style;
-        if (f.bold)
-            style << fsBold;
-        if (f.italic)
-            style << fsItalic;
-        canvas->Font->Style = style;
-        canvas->Font->Color = toTColor(f.color);
+        const TRunSettings settings = runSettingsOf(options_, p.box);
+        ApplyRunSettings(settings, e);
+        ApplyRunFont(settings, *p.target->Canvas());
         p.text = AnsiString(std::string(message));
-        head = e.BeginRun(*p.target, p.text, static_cast<std::int32_t>(options_.effect));
+        head = e.BeginRun(*p.target, p.text, settings.Effect);
     } catch (const std::exception& ex) {
         return fail(errorText(ex, utf8));
     }

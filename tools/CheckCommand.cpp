@@ -12,17 +12,19 @@
 namespace {
 
 // Checks one message and writes what was found; returns whether anything was.
-bool report(const DecodedMessage& message, const std::string& name, const CheckSettings& base,
-            bool quiet, std::FILE* out) {
-    CheckSettings settings = base;
-    settings.encoding = message.encoding();
-    const MessageCheck check = checkMessage(message.text, settings);
+bool report(const DecodedMessage& message, const std::string& name, const RenderOptions& options,
+            const TextBox& box, std::FILE* out) {
+    const TTextEncoding encoding = message.encoding();
+    const MessageCheck check = checkMessage(
+        message.text,
+        playedSettings(options, box,
+                       encoding == teUtf8 ? msgview::Encoding::Utf8 : msgview::Encoding::ShiftJis));
     std::vector<int> positions{1};
     for (const CheckFinding& f : check.findings)
         positions.push_back(std::max(f.position, 1));
     std::sort(positions.begin(), positions.end());
     const std::vector<SourcePlace> places =
-        message.source.placesOf(message.text, settings.encoding, positions);
+        message.source.placesOf(message.text, encoding, positions);
     const auto placeOf = [&](int position) {
         const auto at = std::lower_bound(positions.begin(), positions.end(), position);
         return places[static_cast<std::size_t>(at - positions.begin())];
@@ -31,7 +33,7 @@ bool report(const DecodedMessage& message, const std::string& name, const CheckS
         const SourcePlace p = placeOf(std::max(f.position, 1));
         std::fprintf(out, "%s:%d:%d: %s\n", name.c_str(), p.line, p.column, f.what.c_str());
     }
-    if (!quiet) {
+    if (!options.quiet) {
         const SourcePlace p = placeOf(1);
         std::fprintf(out, "%s:%d:%d: note: %d page%s\n", name.c_str(), p.line, p.column,
                      check.pages, check.pages == 1 ? "" : "s");
@@ -42,11 +44,10 @@ bool report(const DecodedMessage& message, const std::string& name, const CheckS
 } // namespace
 
 int runCheck(const RenderOptions& options, std::FILE* out, std::FILE* err) {
-    CheckSettings settings;
+    TextBox box;
     try {
         const PlayCanvas canvas(options);
-        settings = checkSettingsOf(options, textBoxOf(options, canvas.width(), canvas.height()),
-                                   teShiftJis);
+        box = textBoxOf(options, canvas.width(), canvas.height());
     } catch (const RenderError& e) {
         std::fprintf(err, "msgrender: %s\n", e.what());
         return CheckCouldNot;
@@ -65,7 +66,7 @@ int runCheck(const RenderOptions& options, std::FILE* out, std::FILE* err) {
                 messages.push_back(
                     decodeMessage(bytes, options.encoding, name, MalformedUtf8::Keep));
             for (const DecodedMessage& message : messages)
-                found = report(message, name, settings, options.quiet, out) || found;
+                found = report(message, name, options, box, out) || found;
             // A warning, not a finding: the file may well be UTF-8.
             if (const std::optional<GuessDoubt> doubt = findGuessDoubt(bytes, options.encoding))
                 std::fprintf(err, "msgrender: %s\n", describeGuessDoubt(*doubt, name).c_str());

@@ -3,8 +3,8 @@
 #include "platform/AnsiString.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
+#include "tools/FindingText.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -22,18 +22,6 @@ bool isTrailByte(unsigned char b) {
 bool isJapanese(char32_t c) {
     return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
            (c >= 0xFF00 && c <= 0xFFEF);
-}
-
-std::string hexBytes(std::string_view bytes) {
-    std::string out;
-    for (const char b : bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(b));
-        if (!out.empty())
-            out += ' ';
-        out += hex;
-    }
-    return out;
 }
 
 } // namespace

@@ -2,112 +2,20 @@
 
 #include "app/ShiftJisCheck.h"
 #include "engine/DrawTarget.h"
+#include "engine/LineBreakRules.h"
 #include "engine/MsgView3.h"
 #include "engine/OutlineTag.h"
+#include "engine/RunCore.h"
 #include "platform/Bitmap.h"
 #include "platform/FontCoverage.h"
 #include "platform/SysUtils.h"
-#include "platform/Utf8.h"
+#include "tools/FindingText.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace {
 
 using Kind = CheckFinding::Kind;
-
-// The longest piece of the message a finding quotes, in bytes; longer ones end in "…".
-constexpr int MaxQuotedBytes = 60;
-
-// The bytes of text from pos as UTF-8 for a report: at most MaxQuotedBytes of them, ending on a
-// character boundary.
-std::string quote(const AnsiString& text, int pos, int length, TTextEncoding encoding) {
-    int taken = 0;
-    while (taken < length) {
-        const int next = CharLengthAt(text, pos + taken, encoding);
-        if (taken + next > MaxQuotedBytes)
-            break;
-        taken += next;
-    }
-    const AnsiString piece = text.SubString(pos, taken);
-    std::string shown = encoding == teUtf8 ? ValidUtf8(piece.view()) : AnsiToUtf8(piece);
-    if (taken < length)
-        shown += "…";
-    return shown;
-}
-
-// Whether a character shows as itself between quotes: a letter, number, punctuation or symbol.
-// Separators, controls and marks would break the line, vanish or merge with the quote.
-bool showsByItself(char32_t c) {
-    switch (u_charType(static_cast<UChar32>(c))) {
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_NON_SPACING_MARK:
-    case U_COMBINING_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-        return false;
-    default:
-        return true;
-    }
-}
-
-// "'é' (U+00E9)", or "(U+2028)" for a character that does not show by itself.
-std::string describe(char32_t c) {
-    // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' here.
-    std::string text;
-    if (showsByItself(c)) {
-        // Only characters that show by themselves get here, and none of them is a surrogate.
-        char utf8[U8_MAX_LENGTH];
-        std::size_t length = 0;
-        U8_APPEND_UNSAFE(utf8, length, static_cast<UChar32>(c));
-        text += '\'';
-        text.append(utf8, length);
-        text += "' ";
-    }
-    text += '(';
-    text += CodePointName(c);
-    text += ')';
-    return text;
-}
-
-// The character that the bytes of one character of the message decode to: U+FFFD for bytes
-// that are no character.
-char32_t codePointOf(std::string_view character, TTextEncoding encoding) {
-    if (character.empty())
-        return 0xFFFD;
-    if (encoding == teUtf8)
-        return DecodeUtf8At(character, 0).codePoint;
-    return DecodeUtf8At(AnsiToUtf8(AnsiString(character)), 0).codePoint;
-}
-
-std::string hexBytes(std::string_view bytes) {
-    std::string out;
-    for (const char b : bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(b));
-        if (!out.empty())
-            out += ' ';
-        out += hex;
-    }
-    return out;
-}
-
-std::string noCharacter(std::string_view character, TTextEncoding encoding) {
-    const auto first = static_cast<unsigned char>(character.front());
-    if (character.size() == 1 && (first < 0x20 || first == 0x7F))
-        return "control character " + CodePointName(first) + " is drawn as U+FFFD";
-    return std::string(character.size() == 1 ? "byte " : "bytes ") + hexBytes(character) +
-           (character.size() == 1 ? " is" : " are") + " no " +
-           (encoding == teUtf8 ? "UTF-8" : "Shift-JIS") + " character; drawn as U+FFFD";
-}
 
 // An outline tag's width, when it is one that is held to the range.
 void checkOutlineWidth(const AnsiString& inside, int position, const std::string& tag,
@@ -172,16 +80,12 @@ std::string scanTags(TMessageOut& engine, const AnsiString& text, TTextEncoding 
     return playable;
 }
 
-// What the layout measures on: a canvas in the test program's starting font. No pixel of it is
-// looked at.
+// What the layout measures on: a canvas in the run's font. No pixel of it is looked at.
 class MeasureTarget final : public TDrawTarget {
 public:
-    explicit MeasureTarget(TTextEncoding encoding) {
+    explicit MeasureTarget(const TRunSettings& settings) {
         bitmap_.SetSize(1, 1);
-        TCanvas* canvas = bitmap_.Canvas();
-        canvas->Encoding = encoding;
-        canvas->Font->Size = 11;
-        canvas->Font->Color = clBlack;
+        ApplyRunFont(settings, *bitmap_.Canvas());
     }
     TCanvas* Canvas() override { return bitmap_.Canvas(); }
     int Width() override { return bitmap_.Width(); }
@@ -194,46 +98,47 @@ private:
     TBitmap bitmap_;
 };
 
-// The effect whose display list is walked. The scroll effects count a page where the others
-// wait for a key: where the box has filled.
-std::int32_t layoutEffect(std::int32_t effect) {
+// The effect whose run is followed. Lines and pages are the same in every effect but EFF_NONE,
+// which cuts instead of starting a page; EFF_KEYWAIT's runs begin where their lines begin, so a
+// line's findings stand at its first byte. The scroll effects' pages are their boxfuls.
+std::int32_t followedEffect(std::int32_t effect) {
     return effect == EFF_NONE ? EFF_NONE : EFF_KEYWAIT;
 }
 
-// Walks the display list with the font following its tags, as playback would draw it.
-class ListWalk {
+// Follows the run node by node, with the font following its tags as playback draws it.
+class CheckFace final : public TRunFace {
 public:
-    ListWalk(TMessageOut& engine, TCanvas& canvas, const AnsiString& text,
-             const CheckSettings& settings, MessageCheck& result)
-        : engine_(engine), canvas_(canvas), text_(text), settings_(settings), result_(result) {}
+    CheckFace(TCanvas& canvas, const AnsiString& text, const TRunSettings& settings,
+              MessageCheck& result)
+        : canvas_(canvas), text_(text), settings_(settings), result_(result) {}
 
-    void walk(TMsgNode* head) {
-        // The last node is never played.
-        for (TMsgNode* node = head; node && node->Next; node = node->Next) {
-            visit(*node);
-            engine_.FollowStep(node, text_);
+    bool Reached(const TRunEvent& event) override {
+        switch (event.Kind) {
+        case TRunEvent::reCleared:
+            ++result_.pages;
+            break;
+        case TRunEvent::reFinished:
+            endLine();
+            if (settings_.Effect == EFF_NONE)
+                findCut();
+            break;
+        default:
+            break;
         }
-        endLine();
-        if (settings_.effect == EFF_NONE)
-            findCut();
+        return true;
     }
 
-private:
-    void visit(const TMsgNode& node) {
+    void Followed(const TMsgNode& node) override {
         switch (node.Kind) {
         case NODE_LINE:
             endLine();
             line_ = Line{node.Value, 0, 0};
             break;
-        case NODE_CLEAR:
-            ++result_.pages;
-            break;
         case NODE_TEXT:
             if (line_.first == 0)
                 line_.first = std::max(node.Start, 1);
-            line_.right = std::max<long long>(
-                line_.right, static_cast<long long>(node.X) +
-                                 canvas_.TextWidth(text_.SubString(node.Start, node.Length)));
+            line_.right = std::max<long long>(line_.right, static_cast<long long>(node.X) +
+                                                               canvas_.TextWidth(inked(node)));
             checkCharacters(node.Start, node.Length);
             textEnd_ = node.Start + node.Length;
             break;
@@ -242,22 +147,34 @@ private:
         }
     }
 
+private:
+    // What of a run must fit the box: under the line-breaking rules the spaces that end it
+    // hang past the edge, as the layout lets them.
+    AnsiString inked(const TMsgNode& node) const {
+        int length = std::clamp(node.Length, 0, std::max(text_.Length() - node.Start + 1, 0));
+        if (settings_.LineBreak != lbCharacter)
+            while (length > 0 && text_[node.Start + length - 1] == ' ' &&
+                   TLineBreakRules::hangs(text_, node.Start + length - 1))
+                --length;
+        return text_.SubString(node.Start, length);
+    }
+
     void checkCharacters(int start, int length) {
         const int end = std::min(start + length, text_.Length() + 1);
         for (int pos = start; pos < end;) {
-            const int size = std::min(CharLengthAt(text_, pos, settings_.encoding), end - pos);
+            const int size = std::min(CharLengthAt(text_, pos, settings_.Encoding), end - pos);
             const std::string_view character = text_.view().substr(
                 static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(size));
-            switch (CharacterShow(*canvas_.Font, character, settings_.encoding)) {
+            switch (CharacterShow(*canvas_.Font, character, settings_.Encoding)) {
             case csNoCharacter:
                 result_.findings.push_back(
-                    {Kind::NoCharacter, pos, noCharacter(character, settings_.encoding)});
+                    {Kind::NoCharacter, pos, noCharacter(character, settings_.Encoding)});
                 break;
             case csNoGlyph:
                 result_.findings.push_back(
                     {Kind::NoGlyph, pos,
                      "no font has a glyph for " +
-                         describe(codePointOf(character, settings_.encoding))});
+                         describe(codePointOf(character, settings_.Encoding))});
                 break;
             case csShown:
                 break;
@@ -272,16 +189,16 @@ private:
         if (line_.first == 0)
             return;
         const int at = line_.first;
-        if (line_.height > settings_.boxHeight)
+        if (line_.height > settings_.BoxHeight())
             result_.findings.push_back({Kind::LineTooHigh, at,
                                         "a line " + std::to_string(line_.height) +
                                             " pixels high does not fit the box, which is " +
-                                            std::to_string(settings_.boxHeight) + " high"});
-        if (line_.right > settings_.boxWidth)
+                                            std::to_string(settings_.BoxHeight()) + " high"});
+        if (line_.right > settings_.BoxWidth())
             result_.findings.push_back({Kind::LineTooWide, at,
                                         "a line " + std::to_string(line_.right) +
                                             " pixels wide does not fit the box, which is " +
-                                            std::to_string(settings_.boxWidth) + " wide"});
+                                            std::to_string(settings_.BoxWidth()) + " wide"});
         line_ = Line{};
     }
 
@@ -295,8 +212,8 @@ private:
             result_.findings.push_back({Kind::Cut, cut,
                                         "EFF_NONE drops the text from here on: it does not fit "
                                         "the " +
-                                            std::to_string(settings_.boxWidth) + "x" +
-                                            std::to_string(settings_.boxHeight) + " box"});
+                                            std::to_string(settings_.BoxWidth()) + "x" +
+                                            std::to_string(settings_.BoxHeight()) + " box"});
     }
 
     struct Line {
@@ -305,10 +222,9 @@ private:
         long long right = 0;
     };
 
-    TMessageOut& engine_;
     TCanvas& canvas_;
     const AnsiString& text_;
-    const CheckSettings& settings_;
+    const TRunSettings& settings_;
     MessageCheck& result_;
     Line line_;
     int textEnd_ = 1; // the position behind the last run met
@@ -320,32 +236,27 @@ bool isCharacterFinding(const CheckFinding& finding) {
     return finding.kind == Kind::NoCharacter || finding.kind == Kind::NoGlyph;
 }
 
-MessageCheck checkMessage(const AnsiString& message, const CheckSettings& settings) {
+MessageCheck checkMessage(const AnsiString& message, const TRunSettings& settings) {
     MessageCheck result;
     TMessageOut engine;
-    // The line heights that playing the list writes stay this engine's own.
+    // The line heights that following the run writes stay this engine's own.
     engine.UseOwnLineHeights();
-    engine.FEncoding = settings.encoding;
-    // As the player reads them: "<@name>" is a mark, not an unknown tag.
-    engine.FMarks = true;
-    engine.FRuby = settings.ruby;
-    engine.FOutline = settings.outline;
-    engine.FLineBreak = settings.lineBreak;
-    engine.FRight = settings.boxWidth;
-    engine.FBottom = settings.boxHeight;
-    const AnsiString text(scanTags(engine, message, settings.encoding, result.findings));
+    ApplyRunSettings(settings, engine);
+    const AnsiString text(scanTags(engine, message, settings.Encoding, result.findings));
 
-    MeasureTarget target(settings.encoding);
-    TMsgNode* head = engine.BeginRun(target, text, layoutEffect(settings.effect));
+    MeasureTarget target(settings);
+    TMsgNode* head = engine.BeginRun(target, text, followedEffect(settings.Effect));
     struct RunEnd {
         TMessageOut& engine;
-        TMsgNode* head;
-        ~RunEnd() {
-            engine.FreeList(head);
-            engine.EndRun();
-        }
-    } end{engine, head};
-    ListWalk(engine, *target.Canvas(), text, settings, result).walk(head);
+        ~RunEnd() { engine.EndRun(); }
+    } end{engine};
+    CheckFace face(*target.Canvas(), text, settings, result);
+    {
+        TRunCore core(engine, target, false, {TRunTime::rtGiven, true, false}, face);
+        core.Begin(head, text, TRunMicros(0));
+        core.Settle();
+        result.shown = core.Backlog();
+    }
 
     std::stable_sort(
         result.findings.begin(), result.findings.end(),

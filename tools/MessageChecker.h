@@ -1,9 +1,10 @@
 #pragma once
-// The message checker: what a message holds that will not show the way its writer meant, found
-// by the engine's own markup (FindTagEnd, ParseTag) and its own layout (the display list that
-// BuildList makes for the box), so that it agrees with what the player would show. Lines and
-// pages are the same in every effect but EFF_NONE, which cuts instead of starting a page; the
-// list walked is EFF_NONE's or EFF_KEYWAIT's, whose runs begin where their lines begin.
+// The message checker: what a message holds that will not show the way its writer meant. It is
+// the run core's run of the message without drawing, on the same settings record a player plays
+// (engine/RunSettings.h): the engine's own markup (FindTagEnd, ParseTag) and layout, and the
+// core's walk, pages and backlog, so that it sees what playing shows. Lines and pages are the
+// same in every effect but EFF_NONE, which cuts instead of starting a page; the run followed is
+// EFF_NONE's or EFF_KEYWAIT's, whose runs begin where their lines begin.
 //
 // Findings, each at the byte where it begins:
 //   NoColour     a colour tag that names no colour; the player refuses the whole message
@@ -18,10 +19,8 @@
 //   LineTooHigh  a line higher than the box, which no page can hold even alone
 //   LineTooWide  a line wider than the box: its first character alone does not fit
 // and the number of pages the message takes (for the scroll effects, the number of boxfuls).
+#include "engine/RunSettings.h"
 #include "platform/AnsiString.h"
-#include "platform/LineBreaks.h"
-#include "platform/TextEncoding.h"
-#include "tools/RenderOptions.h"
 
 #include <cstdint>
 #include <string>
@@ -45,27 +44,18 @@ struct CheckFinding {
     AnsiString tagInside = {}; // NoColour: the bytes between '<' and '>', in the message's encoding
 };
 
-struct CheckSettings {
-    TTextEncoding encoding = teShiftJis;
-    std::int32_t effect = EFF_CHAR_KEYWAIT;
-    int boxWidth = 409;
-    int boxHeight = 217;
-    // The typography that changes which tags there are and how lines are laid out, as the
-    // engine's FRuby, FOutline and FLineBreak; off by default, as in the player.
-    bool ruby = false;
-    bool outline = false;
-    TLineBreak lineBreak = lbCharacter;
-};
-
 struct MessageCheck {
     std::vector<CheckFinding> findings; // in the order of their positions
     int pages = 1;
+    // What the run shows, one entry a page, tags removed, '\n' between lines, UTF-8: the
+    // player's backlog of the same message and settings.
+    std::vector<std::string> shown;
 };
 
-// Checks message as the player plays it with settings, in the test program's starting font.
-// Only the text that is laid out is looked at for characters and lines: with EFF_NONE, none of
-// what is cut.
-MessageCheck checkMessage(const AnsiString& message, const CheckSettings& settings);
+// Checks message as it plays with settings (its effect, box, font, encoding and typography;
+// the marks as the settings say). Only the text that is laid out is looked at for characters
+// and lines: with EFF_NONE, none of what is cut.
+MessageCheck checkMessage(const AnsiString& message, const TRunSettings& settings);
 
 // Whether a finding is about a character that is not drawn as itself.
 bool isCharacterFinding(const CheckFinding& finding);

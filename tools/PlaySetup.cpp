@@ -2,6 +2,7 @@
 
 #include "platform/Colors.h"
 #include "platform/SysUtils.h"
+#include "player/RunSettingsOf.h"
 #include "tools/MessageFile.h"
 #include "tools/Renderer.h"
 
@@ -75,37 +76,15 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     return o;
 }
 
-CheckSettings checkSettingsOf(const RenderOptions& options, const TextBox& box,
-                              TTextEncoding encoding) {
-    CheckSettings settings;
-    settings.encoding = encoding;
-    settings.effect = options.effect;
-    settings.boxWidth = box.right - box.left;
-    settings.boxHeight = box.bottom - box.top;
-    settings.ruby = options.ruby;
-    settings.outline = options.outline;
-    switch (options.lineBreak) {
-    case msgview::LineBreak::Strict:
-        settings.lineBreak = lbStrict;
-        break;
-    case msgview::LineBreak::Normal:
-        settings.lineBreak = lbNormal;
-        break;
-    case msgview::LineBreak::Loose:
-        settings.lineBreak = lbLoose;
-        break;
-    case msgview::LineBreak::Character:
-        settings.lineBreak = lbCharacter;
-        break;
-    }
-    return settings;
+TRunSettings playedSettings(const RenderOptions& options, const TextBox& box,
+                            msgview::Encoding encoding) {
+    return msgview::runSettingsOf(playerOptions(options, encoding),
+                                  {box.left, box.top, box.right - box.left, box.bottom - box.top});
 }
 
 MessageCheck checkPlayed(const AnsiString& message, const RenderOptions& options,
                          const TextBox& box) {
-    const TTextEncoding encoding =
-        playedEncoding(message, options) == msgview::Encoding::Utf8 ? teUtf8 : teShiftJis;
-    return checkMessage(message, checkSettingsOf(options, box, encoding));
+    return checkMessage(message, playedSettings(options, box, playedEncoding(message, options)));
 }
 
 std::vector<CheckFinding> undrawnCharacters(const MessageCheck& check) {

@@ -2,6 +2,7 @@
 // What msgrender plays a message on, made from its command line: the picture, the text box
 // inside it, and the player set up the way the test program sets up its engine. The pictures,
 // the animation and the check all start here, so they agree on every pixel of the layout.
+#include "engine/RunSettings.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
 #include "player/Player.h"
@@ -39,10 +40,10 @@ msgview::Encoding playedEncoding(const AnsiString& message, const RenderOptions&
 // options' effect, key waits, cursor and shadow.
 msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding encoding);
 
-// The checker's settings for a message played in encoding with options in box: the effect, the
-// box and the typography that changes the tags and the layout.
-CheckSettings checkSettingsOf(const RenderOptions& options, const TextBox& box,
-                              TTextEncoding encoding);
+// The run's settings that the player plays a message in encoding with, for options in box: the
+// player's own mapping of playerOptions, which the checker takes whole.
+TRunSettings playedSettings(const RenderOptions& options, const TextBox& box,
+                            msgview::Encoding encoding);
 
 // The checker's findings about message played with options in box.
 MessageCheck checkPlayed(const AnsiString& message, const RenderOptions& options,

@@ -31,43 +31,50 @@ const Metrics& metrics() {
     return m;
 }
 
+// The test program's run, with marks read as the player reads them.
+TRunSettings played() {
+    TRunSettings s;
+    s.Marks = true;
+    return s;
+}
+
 // A box that holds lines lines, 409 pixels wide.
-CheckSettings holding(double lines, std::int32_t effect = EFF_CHAR_KEYWAIT) {
-    CheckSettings s;
-    s.encoding = teUtf8;
-    s.effect = effect;
-    s.boxHeight = static_cast<int>(metrics().lineHeight * lines);
+TRunSettings holding(double lines, std::int32_t effect = EFF_CHAR_KEYWAIT) {
+    TRunSettings s = played();
+    s.Encoding = teUtf8;
+    s.Effect = effect;
+    s.Bottom = static_cast<int>(metrics().lineHeight * lines);
     return s;
 }
 
-CheckSettings shiftJis() {
-    CheckSettings s;
-    s.encoding = teShiftJis;
+TRunSettings shiftJis() {
+    TRunSettings s = played();
+    s.Encoding = teShiftJis;
     return s;
 }
 
-CheckSettings utf8() {
-    CheckSettings s;
-    s.encoding = teUtf8;
+TRunSettings utf8() {
+    TRunSettings s = played();
+    s.Encoding = teUtf8;
     return s;
 }
 
-CheckSettings outlined() {
-    CheckSettings s = utf8();
-    s.outline = true;
+TRunSettings outlined() {
+    TRunSettings s = utf8();
+    s.Outline = true;
     return s;
 }
 
-CheckSettings withRuby() {
-    CheckSettings s = utf8();
-    s.ruby = true;
+TRunSettings withRuby() {
+    TRunSettings s = utf8();
+    s.Ruby = true;
     return s;
 }
 
-CheckSettings narrowerThanW() {
-    CheckSettings s = utf8();
-    s.effect = EFF_KEYWAIT;
-    s.boxWidth = metrics().wideLetter - 1;
+TRunSettings narrowerThanW() {
+    TRunSettings s = utf8();
+    s.Effect = EFF_KEYWAIT;
+    s.Right = metrics().wideLetter - 1;
     return s;
 }
 
@@ -84,7 +91,7 @@ std::ostream& operator<<(std::ostream& out, const Expected& e) {
 struct FindingCase {
     const char* name;
     std::string message;
-    CheckSettings settings;
+    TRunSettings settings;
     std::vector<Expected> found;
 };
 
@@ -187,10 +194,10 @@ TEST(MessageChecker, PagesAreThePlayersPages) {
     QTemporaryDir dir;
     const std::string message = "One#Two#Three#Four#Five#Six#Seven";
     for (const std::int32_t effect : {EFF_KEYWAIT, EFF_LINE_KEYWAIT, EFF_CHAR_KEYWAIT}) {
-        const CheckSettings settings = holding(3, effect);
+        const TRunSettings settings = holding(3, effect);
         RenderOptions o;
         o.effect = effect;
-        o.size = ImageSize{settings.boxWidth, settings.boxHeight};
+        o.size = ImageSize{settings.BoxWidth(), settings.BoxHeight()};
         o.outDir = dir.filePath(QString::number(effect)).toStdString();
         const RenderResult r = renderMessage(AnsiString(message), o);
         const int pages = checkMessage(AnsiString(message), settings).pages;
