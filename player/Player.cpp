@@ -7,13 +7,13 @@
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
 #include "platform/FontFiles.h"
-#include "platform/HostBitmap.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
-#include "player/ChangedRects.h"
 #include "player/HandlerCalls.h"
+#include "player/HostTarget.h"
 #include "player/SetupCheck.h"
+#include "player/StraightAlpha.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,28 +67,6 @@ TLineBreak lineBreakRules(LineBreak b) {
     return lbCharacter;
 }
 
-// The host's picture as the engine's drawing target; what is shown is remembered as changed.
-class HostTarget final : public TDrawTarget {
-public:
-    HostTarget(const PixelBuffer& buffer)
-        : bitmap_(buffer.pixels, buffer.width, buffer.height, buffer.stride,
-                  buffer.format == PixelFormat::Argb32Premultiplied) {}
-    TCanvas* Canvas() override { return bitmap_.Canvas(); }
-    int Width() override { return bitmap_.Width(); }
-    int Height() override { return bitmap_.Height(); }
-    bool HasAlpha() override { return bitmap_.Premultiplied(); }
-    ChangedRects changed;
-    // A page clear changes the picture without showing it, as the image control's driver wants;
-    // a host that uploads only what changed must learn of it at once.
-    void takePending() { Refresh(TRect{}); }
-
-protected:
-    void show(const TRect& r) override { changed.add(r.Intersected(Whole())); }
-
-private:
-    THostBitmap bitmap_;
-};
-
 } // namespace
 
 struct Player::Impl : TRunFace {
@@ -96,6 +74,7 @@ struct Player::Impl : TRunFace {
     TMessageOut engine;
     PixelBuffer buffer;
     Rect box;
+    std::unique_ptr<StraightMirror> mirror; // for a straight-alpha target only
     std::unique_ptr<HostTarget> target;
     AnsiString text;
     std::unique_ptr<TRunCore> core;
@@ -148,11 +127,18 @@ struct Player::Impl : TRunFace {
         return true;
     }
 
+    // A straight-alpha host sees at once what a premultiplied one does: a cleared page too.
+    void writeBack() {
+        if (mirror && target)
+            target->takePending();
+    }
+
     // Runs the host's handler, then the calls it made. Returns false when it destroyed the
     // player.
     bool notify(Event::Type type, std::string name = {}, Rect where = {}) {
         if (!player.onEvent_)
             return true;
+        writeBack();
         // A copy runs, so that the handler may replace itself or destroy the player.
         const std::function<void(const Event&)> handler = player.onEvent_;
         const Event event{type, std::move(name), where, Micros(core->Clock())};
@@ -310,7 +296,14 @@ bool Player::start(std::string_view message, std::string* error) {
     e.FWaitEnabled = true;
     e.FKeyWaiting = false;
 
-    p.target = std::make_unique<HostTarget>(p.buffer);
+    // The target's pixels are read now, as the engine's snapshot of them is taken now.
+    if (p.buffer.format == PixelFormat::Argb32) {
+        p.mirror = std::make_unique<StraightMirror>(p.buffer);
+        p.target = std::make_unique<HostTarget>(p.mirror->working(), p.mirror.get());
+    } else {
+        p.mirror.reset();
+        p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
+    }
     TCanvas* canvas = p.target->Canvas();
     canvas->Encoding = e.FEncoding;
     canvas->Antialias = options_.antialias;
@@ -363,13 +356,17 @@ bool Player::settle() {
     const std::shared_ptr<bool> alive = p.alive;
     while (p.core) {
         TRunCore* const run = p.core.get();
-        if (run->Settle())
+        if (run->Settle()) {
+            p.writeBack();
             return true;
+        }
         if (!*alive)
             return false;
         // A handler started another message: it plays on from its first node.
-        if (p.core.get() == run)
+        if (p.core.get() == run) {
+            p.writeBack();
             return true;
+        }
         p.retired.clear();
     }
     return true;

@@ -60,6 +60,11 @@ enum class PixelFormat {
     Rgb32,               // 32-bit words 0xFFRRGGBB, opaque (QImage::Format_RGB32)
     Argb32Premultiplied, // 32-bit words 0xAARRGGBB, premultiplied
                          // (QImage::Format_ARGB32_Premultiplied)
+    // 32-bit words 0xAARRGGBB, straight alpha (QImage::Format_ARGB32, SDL_PIXELFORMAT_ARGB8888
+    // as SDL's software renderer blends it). The player draws on a premultiplied copy taken at
+    // start, as large as the target, and writes what changed back before advance, press or
+    // skip returns and before each event; pixels it did not change keep their exact values.
+    Argb32,
 };
 
 // A picture the host owns: width x height 32-bit pixels in native byte order, rows stride bytes
