@@ -10,6 +10,8 @@
 #include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
+#include "player/EngineSetup.h"
+#include "player/ErrorText.h"
 #include "player/HandlerCalls.h"
 #include "player/HostTarget.h"
 #include "player/SetupCheck.h"
@@ -31,42 +33,6 @@ Rect toRect(const TRect& r) {
     return {r.Left, r.Top, r.Width(), r.Height()};
 }
 
-// The reason a message cannot be played, as UTF-8. The conversion error quotes the tag as the
-// message holds it, so in a UTF-8 message the quoted bytes are UTF-8 while the rest of the text
-// is the platform's Shift-JIS.
-std::string errorText(const std::exception& ex, bool utf8) {
-    const std::string m = ex.what();
-    const std::string empty = ConvertErrorMessage(AnsiString()).str();
-    const std::string tail = empty.substr(1);
-    if (utf8 && dynamic_cast<const EConvertError*>(&ex) && m.size() >= empty.size() &&
-        m.front() == '\'' && m.compare(m.size() - tail.size(), tail.size(), tail) == 0) {
-        // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' here.
-        std::string text(1, '\'');
-        text.append(ValidUtf8(std::string_view(m).substr(1, m.size() - empty.size())));
-        text.append(AnsiToUtf8(AnsiString(tail)));
-        return text;
-    }
-    return AnsiToUtf8(AnsiString(m));
-}
-
-TColor toTColor(Color c) {
-    return static_cast<TColor>(c.r | (c.g << 8) | (c.b << 16));
-}
-
-TLineBreak lineBreakRules(LineBreak b) {
-    switch (b) {
-    case LineBreak::Strict:
-        return lbStrict;
-    case LineBreak::Normal:
-        return lbNormal;
-    case LineBreak::Loose:
-        return lbLoose;
-    case LineBreak::Character:
-        break;
-    }
-    return lbCharacter;
-}
-
 } // namespace
 
 struct Player::Impl : TRunFace {
@@ -83,6 +49,9 @@ struct Player::Impl : TRunFace {
     std::vector<std::unique_ptr<TRunCore>> retired;
     // Set when start failed or nothing was started: the state is Idle.
     bool idle = true;
+    // skipToEnd is under way: every key wait is answered and every stretch skipped until the
+    // run ends.
+    bool toEnd = false;
     HandlerCalls handlerCalls;
     // False once the player is gone, for the code that called a handler which destroyed it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -127,6 +96,15 @@ struct Player::Impl : TRunFace {
         return true;
     }
 
+    // One step of skipToEnd: a key wait answered as the host's own press would (the hurry
+    // aside), anything else skipped to the next key wait or the end.
+    void skipOn() {
+        if (core->State() == TRunState::rsKeyWait)
+            engine.FKeyWaiting = false;
+        else
+            core->Skip();
+    }
+
     // A straight-alpha host sees at once what a premultiplied one does: a cleared page too.
     void writeBack() {
         if (mirror && target)
@@ -152,6 +130,10 @@ struct Player::Impl : TRunFace {
                 break;
             case HandlerCalls::Kind::Skip:
                 core->Skip();
+                break;
+            case HandlerCalls::Kind::SkipToEnd:
+                toEnd = true;
+                skipOn();
                 break;
             case HandlerCalls::Kind::Advance:
                 core->Advance(call.elapsed);
@@ -246,6 +228,7 @@ bool Player::start(std::string_view message, std::string* error) {
     p.dropRun();
     p.handlerCalls.drop();
     p.idle = true;
+    p.toEnd = false;
     auto fail = [&](const std::string& why) {
         if (error)
             *error = why;
@@ -262,39 +245,7 @@ bool Player::start(std::string_view message, std::string* error) {
     // Every option is read here, once: the engine's fields hold them for the whole run.
     TMessageOut& e = p.engine;
     const bool utf8 = options_.encoding == Encoding::Utf8;
-    e.FEncoding = utf8 ? teUtf8 : teShiftJis;
-    e.FMarks = true;
-    e.FLeft = p.box.x;
-    e.FTop = p.box.y;
-    // In 64 bits, then held to the int range: a box may lie anywhere.
-    auto edge = [](long long v) {
-        return static_cast<std::int32_t>(std::clamp<long long>(
-            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    };
-    e.FRight = edge(static_cast<long long>(p.box.x) + p.box.width);
-    e.FBottom = edge(static_cast<long long>(p.box.y) + p.box.height);
-    e.FEnterKeyWait = options_.lineBreakKeyWait;
-    e.FLastKeyWait = options_.lastKeyWait;
-    e.FShowKeyWaitChar = options_.cursor;
-    e.FKeyWaitChar =
-        utf8 ? AnsiString(options_.cursorText) : AnsiString(Utf8ToShiftJis(options_.cursorText));
-    e.FBlinkTime = options_.blinkMs;
-    e.FShadow = options_.shadow;
-    e.FShadowColor = toTColor(options_.shadowColor);
-    e.FFastWait = options_.fastMs;
-    e.FNormalWait = options_.normalMs;
-    e.FSlowWait = options_.slowMs;
-    e.FDefaultWait = options_.startMs;
-    e.FLineBreak = lineBreakRules(options_.lineBreak);
-    e.FRuby = options_.ruby;
-    e.FOutline = options_.outline;
-    e.FOutlineColor = toTColor(options_.outlineColor);
-    e.FOutlineWidth = std::clamp(options_.outlineWidth, 0, 4);
-    e.FPunctuationPause = options_.punctuationPause;
-    e.FShortPause = options_.shortPauseMs;
-    e.FLongPause = options_.longPauseMs;
-    e.FWaitEnabled = true;
-    e.FKeyWaiting = false;
+    configureEngine(e, options_, p.box);
 
     // The target's pixels are read now, as the engine's snapshot of them is taken now.
     if (p.buffer.format == PixelFormat::Argb32) {
@@ -305,20 +256,9 @@ bool Player::start(std::string_view message, std::string* error) {
         p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
     }
     TCanvas* canvas = p.target->Canvas();
-    canvas->Encoding = e.FEncoding;
-    canvas->Antialias = options_.antialias;
     TMsgNode* head = nullptr;
     try {
-        const Font& f = options_.font;
-        canvas->Font->Name = f.file.empty() ? Utf8ToAnsi(f.family) : AddFontFile(f.file);
-        canvas->Font->Size = f.size;
-        TFontStyles style;
-        if (f.bold)
-            style << fsBold;
-        if (f.italic)
-            style << fsItalic;
-        canvas->Font->Style = style;
-        canvas->Font->Color = toTColor(f.color);
+        configureCanvas(*canvas, options_);
         p.text = AnsiString(std::string(message));
         head = e.BeginRun(*p.target, p.text, static_cast<std::int32_t>(options_.effect));
     } catch (const std::exception& ex) {
@@ -357,6 +297,11 @@ bool Player::settle() {
     while (p.core) {
         TRunCore* const run = p.core.get();
         if (run->Settle()) {
+            if (p.toEnd && run->State() != TRunState::rsFinished) {
+                p.skipOn();
+                continue;
+            }
+            p.toEnd = false;
             p.writeBack();
             return true;
         }
@@ -392,6 +337,19 @@ void Player::skip() {
     if (s != State::Playing && s != State::TimedWait)
         return;
     impl_->core->Skip();
+    settle();
+}
+
+void Player::skipToEnd() {
+    if (impl_->handlerCalls.inHandler()) {
+        impl_->handlerCalls.queue({HandlerCalls::Kind::SkipToEnd, {}});
+        return;
+    }
+    const State s = state();
+    if (s == State::Idle || s == State::Finished)
+        return;
+    impl_->toEnd = true;
+    impl_->skipOn();
     settle();
 }
 

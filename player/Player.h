@@ -198,6 +198,12 @@ public:
     void setHurry(bool held);
     // Shows everything up to the next key wait (or the end) at once. Does nothing in a key wait.
     void skip();
+    // Shows everything to the end of the message at once, through its key waits (the one after
+    // the message too, with lastKeyWait): the state is then Finished. The events are the ones
+    // that pressing at every key wait would give, in the same order (a KeyWait for each wait
+    // passed), all at the time of the call. Does nothing
+    // when Idle or Finished; a handler that starts another message stops it there.
+    void skipToEnd();
     // In the auto mode a key wait answers itself after fixed + perCharacter × the characters
     // shown since the last key wait.
     void setAutoMode(bool on);
@@ -214,16 +220,17 @@ public:
     Rect keyWaitCursor() const;
     // The rectangles of the target that changed since the last call, within the target.
     std::vector<Rect> takeChangedRects();
-    // Called for each event as playback reaches it, from inside advance, press or skip.
+    // Called for each event as playback reaches it, from inside advance, press, skip or
+    // skipToEnd.
     //
-    // The handler may call the player. press, skip and advance called from inside it are
+    // The handler may call the player. press, skip, skipToEnd and advance called from inside it are
     // queued and carried out in order as soon as it returns, never nested inside it: a handler
     // that answers every key wait from its event costs no stack however many there are. start
     // drops the message in progress, and the calls queued before it. The handler may also
     // destroy the player (a game that closes its dialogue at "<@end>"): the player notices and
-    // returns at once from the advance, press or skip that reached the event, touching nothing
-    // of itself. An exception from the handler reaches that caller, and the calls the handler
-    // queued are dropped.
+    // returns at once from the advance, press, skip or skipToEnd that reached the event, touching
+    // nothing of itself. An exception from the handler reaches that caller, and the calls the
+    // handler queued are dropped.
     void onEvent(std::function<void(const Event&)> handler) { onEvent_ = std::move(handler); }
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
     // '\n' between lines, UTF-8. The entry being shown is the last.
