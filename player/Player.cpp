@@ -16,6 +16,7 @@
 #include "player/HostTarget.h"
 #include "player/SetupCheck.h"
 #include "player/StraightAlpha.h"
+#include "player/TextEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,7 @@ struct Player::Impl : TRunFace {
     // run ends.
     bool toEnd = false;
     HandlerCalls handlerCalls;
+    TextEvents textEvents;
     // False once the player is gone, for the code that called a handler which destroyed it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -87,11 +89,22 @@ struct Player::Impl : TRunFace {
             return notify(Event::Type::PageCleared);
         case TRunEvent::reScrolled:
             return notify(Event::Type::Scrolled, {}, box);
-        case TRunEvent::reMark:
-            return notify(Event::Type::Mark, event.Name);
-        case TRunEvent::reFinished:
+        case TRunEvent::reMark: {
+            Event mark{Event::Type::Mark, event.Name, textEvents.markPlace(), {}};
+            mark.index = textEvents.markIndex();
+            return notify(std::move(mark));
+        }
+        case TRunEvent::reFinished: {
+            std::vector<Event> seen;
+            textEvents.finished(engine, seen);
             engine.EndRun();
-            return notify(Event::Type::Finished);
+            return notifyAll(seen) && notify(Event::Type::Finished);
+        }
+        case TRunEvent::rePlayed: {
+            std::vector<Event> seen;
+            textEvents.played(*event.Node, text, engine, *target->Canvas(), seen);
+            return notifyAll(seen);
+        }
         }
         return true;
     }
@@ -114,12 +127,25 @@ struct Player::Impl : TRunFace {
     // Runs the host's handler, then the calls it made. Returns false when it destroyed the
     // player.
     bool notify(Event::Type type, std::string name = {}, Rect where = {}) {
+        return notify(Event{type, std::move(name), where, {}});
+    }
+
+    // Stops at the first event whose handler destroyed the player or started another message.
+    bool notifyAll(std::vector<Event>& events) {
+        const TRunCore* const run = core.get();
+        for (Event& e : events)
+            if (!notify(std::move(e)) || core.get() != run)
+                return false;
+        return true;
+    }
+
+    bool notify(Event event) {
         if (!player.onEvent_)
             return true;
         writeBack();
         // A copy runs, so that the handler may replace itself or destroy the player.
         const std::function<void(const Event&)> handler = player.onEvent_;
-        const Event event{type, std::move(name), where, Micros(core->Clock())};
+        event.time = Micros(core->Clock());
         if (!handlerCalls.dispatch([&] { handler(event); }))
             return false;
         // A start from the handler has dropped the calls before it, and this run.
@@ -204,6 +230,10 @@ State Player::state() const {
     return State::Finished;
 }
 
+long long Player::charactersShown() const {
+    return state() == State::Idle ? 0 : impl_->textEvents.shown();
+}
+
 const std::vector<std::string>& Player::backlog() const {
     static const std::vector<std::string> none;
     return impl_->core ? impl_->core->Backlog() : none;
@@ -268,7 +298,8 @@ bool Player::start(std::string_view message, std::string* error) {
         return fail("a message is already being laid out");
 
     p.core = std::make_unique<TRunCore>(e, *p.target, e.RunHasPlanes(),
-                                        TRunCore::TSetup{TRunTime::rtGiven, true}, p);
+                                        TRunCore::TSetup{TRunTime::rtGiven, true, true}, p);
+    p.textEvents.begin(p.box, options_.textEvents);
     p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
     p.core->SetAuto(autoMode_);
     p.core->SetSpeed(speed_);

@@ -20,6 +20,9 @@
 // library leaves the host's process as it found it: no locale, environment or signal is
 // changed, no event loop runs, and nothing is written to standard output or error.
 //
+// Every tag a message may hold, its arguments, its time and the option it needs:
+// docs/tags.md.
+//
 // Nothing here needs a toolkit; for a Qt host, desktop/QtPixels.h makes a QImage the target.
 #include "player/Export.h"
 
@@ -137,6 +140,9 @@ struct Options {
     bool punctuationPause = false;
     int shortPauseMs = 150;
     int longPauseMs = 400;
+    // Character, LineBegun and PageBegun events (a typing sound, lip-flap, a page counter).
+    // Off, they are neither measured nor sent; charactersShown counts either way.
+    bool textEvents = false;
 };
 
 enum class State {
@@ -152,13 +158,30 @@ struct Event {
         KeyWait,     // a key wait begins; where: the cursor's rectangle
         PageCleared, // the box went back to the picture for a new page
         Scrolled,    // the text moved up by one line; where: the text box
-        Mark,        // playback reached "<@name>"; name: the name (UTF-8)
-        Finished,    // the message has ended
+        // Playback reached "<@name>"; name: the name (UTF-8); index: the character after it;
+        // where: a rectangle of no width where that character stands, as high as the line.
+        Mark,
+        Finished, // the message has ended
+        // Only with Options::textEvents:
+        // A character was drawn; index: its place among the message's characters (0 first;
+        // tags and '#' are none, ruby readings neither); codePoint: it; where: its cell, as
+        // wide as its advance and as high as its font. In the effects that show a line or a
+        // page at once, each of its characters in turn, all at once.
+        Character,
+        // A line begins, before its first character or mark (one with neither, as the next
+        // line begins or the message ends); index: its first character's; where: the line
+        // across the text box, as high as the line.
+        LineBegun,
+        // A page begins, before its first line: the message's first, and each after a page was
+        // cleared; index: its first character's; where: the text box.
+        PageBegun,
     };
     Type type;
     std::string name;
     Rect where;
     std::chrono::microseconds time; // on the player's clock, from start
+    long long index = -1;           // Character, LineBegun, PageBegun, Mark
+    char32_t codePoint = 0;         // Character
 };
 
 class MSGVIEW_PLAYER_API Player {
@@ -215,6 +238,9 @@ public:
     void setSpeed(double factor);
 
     State state() const;
+    // The characters shown so far of the message being played (as Event::index counts them);
+    // 0 when Idle.
+    long long charactersShown() const;
     // During a key wait, where its cursor stands (also when the cursor is not shown); empty
     // otherwise.
     Rect keyWaitCursor() const;
