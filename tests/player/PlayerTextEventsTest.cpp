@@ -35,6 +35,8 @@ const Case cases[] = {
     {"scroll", Effect::CharScroll, "1#2#3#4#5#6", U"123456", 6, 1},
     {"empty lines", Effect::CharKeyWait, "a##b#", U"ab", 3, 1},
     {"spaces", Effect::None, "a b  c", U"a b  c", 1, 1},
+    // A wait tag reads two digits; the rest of the tag is not shown (docs/tags.md).
+    {"cut wait", Effect::CharKeyWait, "a<W150>b<+x>c<@>d", U"abcd", 1, 1},
 };
 
 struct Played {
@@ -191,6 +193,24 @@ TEST(PlayerTextEventsTest, MarksStandWhereTheNextCharacterDoes) {
             EXPECT_GE(marks[0].where.y + marks[0].where.height, next.where.y + next.where.height);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlayerTextEventsTest, AWaitTagReadsTwoDigits) {
+    TPixelImage picture = patternPicture();
+    msgview::Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({0, 0, 409, 217});
+    player.setOptions(quickOptions(Effect::CharKeyWait, Encoding::Utf8));
+    ASSERT_TRUE(player.start("a<W150>b"));
+    player.advance(1499ms);
+    EXPECT_EQ(player.charactersShown(), 1);
+    player.advance(1ms);
+    EXPECT_EQ(player.charactersShown(), 2);
+    EXPECT_EQ(player.state(), msgview::State::Finished);
 }
 
 } // namespace
