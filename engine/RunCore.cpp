@@ -134,6 +134,8 @@ bool TRunCore::walk() {
 }
 
 bool TRunCore::record(const TMsgNode& played) {
+    if (setup_.played && !face_.Reached({TRunEvent::rePlayed, {}, {}, &played}))
+        return false;
     switch (played.Kind) {
     case NODE_TEXT:
         if (setup_.backlog)

@@ -30,10 +30,14 @@ struct TRunEvent {
         reScrolled,   // the text moved up by one line
         reMark,       // "<@name>"; Name: the name as UTF-8
         reFinished,   // the list has been played to its end
+        // Only when the setup asks: Node has just been played (drawn, its font or line set),
+        // before anything else it brings (its key wait, its mark) is reported.
+        rePlayed,
     };
     TKind Kind;
     TRect Where{};
     std::string Name{};
+    const TMsgNode* Node = nullptr;
 };
 
 // A face, as the core sees it.
@@ -77,6 +81,7 @@ public:
         // node asks for a wait and the face's Followed sees each node; the events are the
         // same.
         bool draw = true;
+        bool played = false;  // report every node played (rePlayed)
     };
 
     // A run on target, whose canvas the engine measures and draws on; with planes, the scroll

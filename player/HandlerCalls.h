@@ -1,8 +1,8 @@
 #pragma once
 // What a player's event handler does to its player while it runs in the middle of playback.
 //
-// The calls that would play on (press, skip, advance) are queued here and carried out by the
-// player once the handler has returned, so that answering every event from its handler never
+// The calls that would play on (press, skip, skipToEnd, advance) are queued here and carried out by
+// the player once the handler has returned, so that answering every event from its handler never
 // nests one run inside another. And a player that its handler destroys says so here, so that
 // the code that called the handler returns without touching it.
 #include <chrono>
@@ -14,7 +14,7 @@ namespace msgview {
 
 class HandlerCalls {
 public:
-    enum class Kind { Press, Skip, Advance };
+    enum class Kind { Press, Skip, SkipToEnd, Advance };
     struct Call {
         Kind kind;
         std::chrono::microseconds elapsed; // Advance: at least 0

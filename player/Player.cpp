@@ -6,13 +6,17 @@
 #include "engine/MsgView3.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
-#include "platform/HostBitmap.h"
+#include "platform/FontFiles.h"
+#include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
-#include "player/ChangedRects.h"
+#include "player/ErrorText.h"
 #include "player/HandlerCalls.h"
+#include "player/HostTarget.h"
 #include "player/RunSettingsOf.h"
 #include "player/SetupCheck.h"
+#include "player/StraightAlpha.h"
+#include "player/TextEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,46 +33,6 @@ Rect toRect(const TRect& r) {
     return {r.Left, r.Top, r.Width(), r.Height()};
 }
 
-// The reason a message cannot be played, as UTF-8. The conversion error quotes the tag as the
-// message holds it, so in a UTF-8 message the quoted bytes are UTF-8 while the rest of the text
-// is the platform's Shift-JIS.
-std::string errorText(const std::exception& ex, bool utf8) {
-    const std::string m = ex.what();
-    const std::string empty = ConvertErrorMessage(AnsiString()).str();
-    const std::string tail = empty.substr(1);
-    if (utf8 && dynamic_cast<const EConvertError*>(&ex) && m.size() >= empty.size() &&
-        m.front() == '\'' && m.compare(m.size() - tail.size(), tail.size(), tail) == 0) {
-        // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' here.
-        std::string text(1, '\'');
-        text.append(ValidUtf8(std::string_view(m).substr(1, m.size() - empty.size())));
-        text.append(AnsiToUtf8(AnsiString(tail)));
-        return text;
-    }
-    return AnsiToUtf8(AnsiString(m));
-}
-
-// The host's picture as the engine's drawing target; what is shown is remembered as changed.
-class HostTarget final : public TDrawTarget {
-public:
-    HostTarget(const PixelBuffer& buffer)
-        : bitmap_(buffer.pixels, buffer.width, buffer.height, buffer.stride,
-                  buffer.format == PixelFormat::Argb32Premultiplied) {}
-    TCanvas* Canvas() override { return bitmap_.Canvas(); }
-    int Width() override { return bitmap_.Width(); }
-    int Height() override { return bitmap_.Height(); }
-    bool HasAlpha() override { return bitmap_.Premultiplied(); }
-    ChangedRects changed;
-    // A page clear changes the picture without showing it, as the image control's driver wants;
-    // a host that uploads only what changed must learn of it at once.
-    void takePending() { Refresh(TRect{}); }
-
-protected:
-    void show(const TRect& r) override { changed.add(r.Intersected(Whole())); }
-
-private:
-    THostBitmap bitmap_;
-};
-
 } // namespace
 
 struct Player::Impl : TRunFace {
@@ -76,6 +40,7 @@ struct Player::Impl : TRunFace {
     TMessageOut engine;
     PixelBuffer buffer;
     Rect box;
+    std::unique_ptr<StraightMirror> mirror; // for a straight-alpha target only
     std::unique_ptr<HostTarget> target;
     AnsiString text;
     std::unique_ptr<TRunCore> core;
@@ -84,7 +49,11 @@ struct Player::Impl : TRunFace {
     std::vector<std::unique_ptr<TRunCore>> retired;
     // Set when start failed or nothing was started: the state is Idle.
     bool idle = true;
+    // skipToEnd is under way: every key wait is answered and every stretch skipped until the
+    // run ends.
+    bool toEnd = false;
     HandlerCalls handlerCalls;
+    TextEvents textEvents;
     // False once the player is gone, for the code that called a handler which destroyed it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -119,23 +88,63 @@ struct Player::Impl : TRunFace {
             return notify(Event::Type::PageCleared);
         case TRunEvent::reScrolled:
             return notify(Event::Type::Scrolled, {}, box);
-        case TRunEvent::reMark:
-            return notify(Event::Type::Mark, event.Name);
-        case TRunEvent::reFinished:
+        case TRunEvent::reMark: {
+            Event mark{Event::Type::Mark, event.Name, textEvents.markPlace(), {}};
+            mark.index = textEvents.markIndex();
+            return notify(std::move(mark));
+        }
+        case TRunEvent::reFinished: {
+            std::vector<Event> seen;
+            textEvents.finished(engine, seen);
             engine.EndRun();
-            return notify(Event::Type::Finished);
+            return notifyAll(seen) && notify(Event::Type::Finished);
+        }
+        case TRunEvent::rePlayed: {
+            std::vector<Event> seen;
+            textEvents.played(*event.Node, text, engine, *target->Canvas(), seen);
+            return notifyAll(seen);
+        }
         }
         return true;
+    }
+
+    // One step of skipToEnd: a key wait answered as the host's own press would (the hurry
+    // aside), anything else skipped to the next key wait or the end.
+    void skipOn() {
+        if (core->State() == TRunState::rsKeyWait)
+            engine.FKeyWaiting = false;
+        else
+            core->Skip();
+    }
+
+    // A straight-alpha host sees at once what a premultiplied one does: a cleared page too.
+    void writeBack() {
+        if (mirror && target)
+            target->takePending();
     }
 
     // Runs the host's handler, then the calls it made. Returns false when it destroyed the
     // player.
     bool notify(Event::Type type, std::string name = {}, Rect where = {}) {
+        return notify(Event{type, std::move(name), where, {}});
+    }
+
+    // Stops at the first event whose handler destroyed the player or started another message.
+    bool notifyAll(std::vector<Event>& events) {
+        const TRunCore* const run = core.get();
+        for (Event& e : events)
+            if (!notify(std::move(e)) || core.get() != run)
+                return false;
+        return true;
+    }
+
+    bool notify(Event event) {
         if (!player.onEvent_)
             return true;
+        writeBack();
         // A copy runs, so that the handler may replace itself or destroy the player.
         const std::function<void(const Event&)> handler = player.onEvent_;
-        const Event event{type, std::move(name), where, Micros(core->Clock())};
+        event.time = Micros(core->Clock());
         if (!handlerCalls.dispatch([&] { handler(event); }))
             return false;
         // A start from the handler has dropped the calls before it, and this run.
@@ -146,6 +155,10 @@ struct Player::Impl : TRunFace {
                 break;
             case HandlerCalls::Kind::Skip:
                 core->Skip();
+                break;
+            case HandlerCalls::Kind::SkipToEnd:
+                toEnd = true;
+                skipOn();
                 break;
             case HandlerCalls::Kind::Advance:
                 core->Advance(call.elapsed);
@@ -216,6 +229,10 @@ State Player::state() const {
     return State::Finished;
 }
 
+long long Player::charactersShown() const {
+    return state() == State::Idle ? 0 : impl_->textEvents.shown();
+}
+
 const std::vector<std::string>& Player::backlog() const {
     static const std::vector<std::string> none;
     return impl_->core ? impl_->core->Backlog() : none;
@@ -240,6 +257,7 @@ bool Player::start(std::string_view message, std::string* error) {
     p.dropRun();
     p.handlerCalls.drop();
     p.idle = true;
+    p.toEnd = false;
     auto fail = [&](const std::string& why) {
         if (error)
             *error = why;
@@ -259,7 +277,15 @@ bool Player::start(std::string_view message, std::string* error) {
     const bool utf8 = options_.encoding == Encoding::Utf8;
     e.FWaitEnabled = true;
     e.FKeyWaiting = false;
-    p.target = std::make_unique<HostTarget>(p.buffer);
+
+    // The target's pixels are read now, as the engine's snapshot of them is taken now.
+    if (p.buffer.format == PixelFormat::Argb32) {
+        p.mirror = std::make_unique<StraightMirror>(p.buffer);
+        p.target = std::make_unique<HostTarget>(p.mirror->working(), p.mirror.get());
+    } else {
+        p.mirror.reset();
+        p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
+    }
     TMsgNode* head = nullptr;
     try {
         const TRunSettings settings = runSettingsOf(options_, p.box);
@@ -273,8 +299,11 @@ bool Player::start(std::string_view message, std::string* error) {
     if (!head)
         return fail("a message is already being laid out");
 
-    p.core = std::make_unique<TRunCore>(e, *p.target, e.RunHasPlanes(),
-                                        TRunCore::TSetup{TRunTime::rtGiven, true}, p);
+    p.core = std::make_unique<TRunCore>(
+        e, *p.target, e.RunHasPlanes(),
+        TRunCore::TSetup{.time = TRunTime::rtGiven, .backlog = true, .draw = true, .played = true},
+        p);
+    p.textEvents.begin(p.box, options_.textEvents);
     p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
     p.core->SetAuto(autoMode_);
     p.core->SetSpeed(speed_);
@@ -302,13 +331,22 @@ bool Player::settle() {
     const std::shared_ptr<bool> alive = p.alive;
     while (p.core) {
         TRunCore* const run = p.core.get();
-        if (run->Settle())
+        if (run->Settle()) {
+            if (p.toEnd && run->State() != TRunState::rsFinished) {
+                p.skipOn();
+                continue;
+            }
+            p.toEnd = false;
+            p.writeBack();
             return true;
+        }
         if (!*alive)
             return false;
         // A handler started another message: it plays on from its first node.
-        if (p.core.get() == run)
+        if (p.core.get() == run) {
+            p.writeBack();
             return true;
+        }
         p.retired.clear();
     }
     return true;
@@ -334,6 +372,19 @@ void Player::skip() {
     if (s != State::Playing && s != State::TimedWait)
         return;
     impl_->core->Skip();
+    settle();
+}
+
+void Player::skipToEnd() {
+    if (impl_->handlerCalls.inHandler()) {
+        impl_->handlerCalls.queue({HandlerCalls::Kind::SkipToEnd, {}});
+        return;
+    }
+    const State s = state();
+    if (s == State::Idle || s == State::Finished)
+        return;
+    impl_->toEnd = true;
+    impl_->skipOn();
     settle();
 }
 

@@ -20,6 +20,9 @@
 // library leaves the host's process as it found it: no locale, environment or signal is
 // changed, no event loop runs, and nothing is written to standard output or error.
 //
+// Every tag a message may hold, its arguments, its time and the option it needs:
+// docs/tags.md.
+//
 // Nothing here needs a toolkit; for a Qt host, desktop/QtPixels.h makes a QImage the target.
 #include "player/Export.h"
 
@@ -60,6 +63,11 @@ enum class PixelFormat {
     Rgb32,               // 32-bit words 0xFFRRGGBB, opaque (QImage::Format_RGB32)
     Argb32Premultiplied, // 32-bit words 0xAARRGGBB, premultiplied
                          // (QImage::Format_ARGB32_Premultiplied)
+    // 32-bit words 0xAARRGGBB, straight alpha (QImage::Format_ARGB32, SDL_PIXELFORMAT_ARGB8888
+    // as SDL's software renderer blends it). The player draws on a premultiplied copy taken at
+    // start, as large as the target, and writes what changed back before advance, press or
+    // skip returns and before each event; pixels it did not change keep their exact values.
+    Argb32,
 };
 
 // A picture the host owns: width x height 32-bit pixels in native byte order, rows stride bytes
@@ -132,6 +140,9 @@ struct Options {
     bool punctuationPause = false;
     int shortPauseMs = 150;
     int longPauseMs = 400;
+    // Character, LineBegun and PageBegun events (a typing sound, lip-flap, a page counter).
+    // Off, they are neither measured nor sent; charactersShown counts either way.
+    bool textEvents = false;
 };
 
 enum class State {
@@ -147,13 +158,30 @@ struct Event {
         KeyWait,     // a key wait begins; where: the cursor's rectangle
         PageCleared, // the box went back to the picture for a new page
         Scrolled,    // the text moved up by one line; where: the text box
-        Mark,        // playback reached "<@name>"; name: the name (UTF-8)
-        Finished,    // the message has ended
+        // Playback reached "<@name>"; name: the name (UTF-8); index: the character after it;
+        // where: a rectangle of no width where that character stands, as high as the line.
+        Mark,
+        Finished, // the message has ended
+        // Only with Options::textEvents:
+        // A character was drawn; index: its place among the message's characters (0 first;
+        // tags and '#' are none, ruby readings neither); codePoint: it; where: its cell, as
+        // wide as its advance and as high as its font. In the effects that show a line or a
+        // page at once, each of its characters in turn, all at once.
+        Character,
+        // A line begins, before its first character or mark (one with neither, as the next
+        // line begins or the message ends); index: its first character's; where: the line
+        // across the text box, as high as the line.
+        LineBegun,
+        // A page begins, before its first line: the message's first, and each after a page was
+        // cleared; index: its first character's; where: the text box.
+        PageBegun,
     };
     Type type;
     std::string name;
     Rect where;
     std::chrono::microseconds time; // on the player's clock, from start
+    long long index = -1;           // Character, LineBegun, PageBegun, Mark
+    char32_t codePoint = 0;         // Character
 };
 
 class MSGVIEW_PLAYER_API Player {
@@ -193,6 +221,12 @@ public:
     void setHurry(bool held);
     // Shows everything up to the next key wait (or the end) at once. Does nothing in a key wait.
     void skip();
+    // Shows everything to the end of the message at once, through its key waits (the one after
+    // the message too, with lastKeyWait): the state is then Finished. The events are the ones
+    // that pressing at every key wait would give, in the same order (a KeyWait for each wait
+    // passed), all at the time of the call. Does nothing
+    // when Idle or Finished; a handler that starts another message stops it there.
+    void skipToEnd();
     // In the auto mode a key wait answers itself after fixed + perCharacter × the characters
     // shown since the last key wait.
     void setAutoMode(bool on);
@@ -204,21 +238,25 @@ public:
     void setSpeed(double factor);
 
     State state() const;
+    // The characters shown so far of the message being played (as Event::index counts them);
+    // 0 when Idle.
+    long long charactersShown() const;
     // During a key wait, where its cursor stands (also when the cursor is not shown); empty
     // otherwise.
     Rect keyWaitCursor() const;
     // The rectangles of the target that changed since the last call, within the target.
     std::vector<Rect> takeChangedRects();
-    // Called for each event as playback reaches it, from inside advance, press or skip.
+    // Called for each event as playback reaches it, from inside advance, press, skip or
+    // skipToEnd.
     //
-    // The handler may call the player. press, skip and advance called from inside it are
+    // The handler may call the player. press, skip, skipToEnd and advance called from inside it are
     // queued and carried out in order as soon as it returns, never nested inside it: a handler
     // that answers every key wait from its event costs no stack however many there are. start
     // drops the message in progress, and the calls queued before it. The handler may also
     // destroy the player (a game that closes its dialogue at "<@end>"): the player notices and
-    // returns at once from the advance, press or skip that reached the event, touching nothing
-    // of itself. An exception from the handler reaches that caller, and the calls the handler
-    // queued are dropped.
+    // returns at once from the advance, press, skip or skipToEnd that reached the event, touching
+    // nothing of itself. An exception from the handler reaches that caller, and the calls the
+    // handler queued are dropped.
     void onEvent(std::function<void(const Event&)> handler) { onEvent_ = std::move(handler); }
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
     // '\n' between lines, UTF-8. The entry being shown is the last.

@@ -1,0 +1,49 @@
+#pragma once
+// What a host sees appear as a run plays its nodes: each character with its place, each line
+// and page as it begins, and where a mark stands. Followed from the nodes the run core reports
+// as played, on the canvas that drew them, so the places are where the text was drawn.
+#include "engine/MsgView3.h"
+#include "player/Player.h"
+
+#include <vector>
+
+namespace msgview {
+
+class TextEvents {
+public:
+    // A new run in box; with places, the rectangles of characters are measured (otherwise only
+    // counted, and nothing is reported but the marks).
+    void begin(const Rect& box, bool places);
+    // node has just been played by engine on canvas; appends what appeared, in order, to out
+    // (Character, LineBegun and PageBegun events, without their times).
+    void played(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
+                TCanvas& canvas, std::vector<Event>& out);
+    // The run has ended: a line that began and showed nothing is reported now.
+    void finished(const TMessageOut& engine, std::vector<Event>& out);
+
+    // The characters shown so far in this run.
+    long long shown() const { return shown_; }
+    // The last mark played: the index of the character after it and a rectangle of no width
+    // where that character will stand, as high as the line.
+    long long markIndex() const { return markIndex_; }
+    Rect markPlace() const { return markPlace_; }
+
+private:
+    void lineBegun(const TMessageOut& engine, std::vector<Event>& out);
+    void characters(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
+                    TCanvas& canvas, std::vector<Event>& out);
+
+    Rect box_;
+    bool places_ = false;
+    long long shown_ = 0;
+    // The line whose NODE_LINE was played and which has shown nothing yet: its separator (a new
+    // line, a page cleared, a scroll) may still move it, so it is reported as its first
+    // character or mark appears.
+    bool linePending_ = false;
+    bool pagePending_ = false;
+    int lineHeight_ = 0;
+    long long markIndex_ = 0;
+    Rect markPlace_;
+};
+
+} // namespace msgview
