@@ -5,6 +5,7 @@
 
 #include "engine/LineBreakRules.h"
 #include "engine/LineRestart.h"
+#include "engine/MessageTokens.h"
 #include "engine/PunctuationPauses.h"
 #include "engine/Ruby.h"
 #include "platform/SysUtils.h"
@@ -69,6 +70,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
     tagEndMemo_.from = 0;
     tagEndMemo_.end = 0;
 
+    TMessageTokenizer tokens(text, FEncoding, &tagEndMemo_);
     TCanvas* canvas = this->canvas();
     const int textLength = text.Length();
     // The run is measured in place, as the bytes of the text from its start on, and only as
@@ -136,18 +138,19 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
         for (;;) {
             bool rubyTaken = false;
             // Take one character into the run; p is its last byte.
-            const int charLength = CharLengthAt(text, runStart + runLength, FEncoding);
+            const TMessageToken token = tokens.At(runStart + runLength);
+            const int charLength = token.CharLength();
             runLength += charLength;
             const int p = runStart + runLength - 1;
 
-            if (text[p] == '#') {
+            if (token.Kind == TMessageToken::tkHash) {
                 if (FEnterKeyWait)
                     list.append(NODE_KEYWAIT, 0, lineWidth + pendingWidth);
                 break;
             }
-            if (text[p] == '<') {
-                const int close = FindTagEnd(text, ">", p + 1);
-                const AnsiString inside = text.SubString(p + 1, close - p - 1);
+            if (token.Kind == TMessageToken::tkTag) {
+                const int close = token.Close;
+                const AnsiString inside = token.Inside(text);
                 if (!perChar)
                     list.append(NODE_TEXT, 0, lineWidth, runStart, runLength - 1);
                 lineWidth += runWidth(runStart, runLength - 1);
@@ -207,11 +210,12 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
             }
             // Wrap test: the run with the next character must stay strictly inside the box. A
             // ruby that comes next must fit whole.
+            const TMessageToken nextToken = tokens.At(next);
             TRubySpan nextRuby;
-            const bool rubyNext =
-                FRuby && text[next] == '<' &&
-                FindRuby(text, next, FindTagEnd(text, ">", next + 1), FEncoding, nextRuby);
-            const int nextLength = CharLengthAt(text, next, FEncoding);
+            const bool rubyNext = FRuby && nextToken.Kind == TMessageToken::tkTag &&
+                                  nextToken.Mark == next &&
+                                  FindRuby(text, next, nextToken.Close, FEncoding, nextRuby);
+            const int nextLength = nextToken.CharLength();
             const int widthWithNext = rubyNext ? runWidth(runStart, runLength) +
                                                      MeasureRuby(*canvas, text, nextRuby).width
                                                : runWidth(runStart, runLength + nextLength);
