@@ -212,6 +212,8 @@ private:
     TCanvas* canvas();
     // The run core walks the list with these and keeps the run's pace.
     friend class TRunCore;
+    // The layout's line builder plays tags as it meets them and searches with the tag-end memo.
+    friend class TLineBuilder;
 
     TPlayRequest playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text, bool draw,
                           bool planes);
