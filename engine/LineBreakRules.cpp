@@ -2,6 +2,7 @@
 // and their opportunities mapped back to positions in the message.
 #include "engine/LineBreakRules.h"
 
+#include "engine/MessageTokens.h"
 #include "engine/Ruby.h"
 
 #include <algorithm>
@@ -10,9 +11,9 @@
 
 namespace {
 
-// Walks text as the layout does, character by character, a tag from its '<' to its '>', and
-// hands each drawn piece to onPiece(start, gapFirst, plain): a character, a '#' as "\n", or a
-// ruby's base as a whole; gapFirst is the first position after the piece before it.
+// Walks text's tokens as the layout meets them and hands each drawn piece to
+// onPiece(start, gapFirst, plain): a character, a '#' as "\n", or a ruby's base as a whole;
+// gapFirst is the first position after the piece before it.
 template <class OnPiece>
 void walkPieces(const AnsiString& text, TTextEncoding encoding, bool ruby, OnPiece&& onPiece) {
     const int length = text.Length();
@@ -21,48 +22,31 @@ void walkPieces(const AnsiString& text, TTextEncoding encoding, bool ruby, OnPie
         return bytes.substr(static_cast<std::size_t>(pos - 1),
                             static_cast<std::size_t>(std::min(count, length - pos + 1)));
     };
-    // The tag-end search of the layout: the first '>' from the second byte behind the '<', or
-    // none, found once for all the tags before it.
-    int nextClose = 0;
-    bool noClose = false;
-    auto tagEnd = [&](int open) {
-        if (!noClose && nextClose < open + 2) {
-            const std::size_t found = bytes.find('>', static_cast<std::size_t>(open + 1));
-            noClose = found == std::string_view::npos;
-            nextClose = noClose ? 0 : static_cast<int>(found) + 1;
-        }
-        return noClose ? open + 1 : nextClose;
-    };
-
+    TMessageTokenizer tokens(text, encoding);
     int gapFirst = 1;
     for (int pos = 1; pos <= length;) {
-        const int n = CharLengthAt(text, pos, encoding);
-        const int p = pos + n - 1;
-        const char last = text[p];
-        if (last != '<' && last != '#') {
-            onPiece(pos, gapFirst, slice(pos, n));
-            pos += n;
-            gapFirst = pos;
+        const TMessageToken token = tokens.At(pos);
+        pos = token.End;
+        if (token.Kind == TMessageToken::tkCharacter) {
+            onPiece(token.Start, gapFirst, slice(token.Start, token.End - token.Start));
+            gapFirst = token.End;
             continue;
         }
         // A lead byte that the '<' or '#' ends: drawn as a character of its own.
-        if (p > pos) {
-            onPiece(pos, gapFirst, slice(pos, p - pos));
-            gapFirst = p;
+        if (token.Mark > token.Start) {
+            onPiece(token.Start, gapFirst, slice(token.Start, token.Mark - token.Start));
+            gapFirst = token.Mark;
         }
-        if (last == '#') {
-            onPiece(p, gapFirst, std::string_view("\n"));
-            pos = p + 1;
-            gapFirst = pos;
+        if (token.Kind == TMessageToken::tkHash) {
+            onPiece(token.Mark, gapFirst, std::string_view("\n"));
+            gapFirst = token.End;
             continue;
         }
-        const int close = tagEnd(p);
         TRubySpan span;
-        if (ruby && FindRuby(text, p, close, encoding, span)) {
-            onPiece(p, gapFirst, slice(span.baseStart, span.baseLength));
-            gapFirst = close + 1;
+        if (ruby && FindRuby(text, token.Mark, token.Close, encoding, span)) {
+            onPiece(token.Mark, gapFirst, slice(span.baseStart, span.baseLength));
+            gapFirst = token.End;
         }
-        pos = close + 1;
     }
 }
 

@@ -6,34 +6,10 @@
 #include "platform/Colors.h"
 #include "platform/SysUtils.h"
 
-#include <string>
-
 std::int32_t TMessageOut::FindTagEnd(const AnsiString& text, const AnsiString& closer,
                                      std::int32_t from) {
     // The first closer after the first from bytes, as a 1-based position in the whole text.
-    if (closer.IsEmpty() || from >= text.Length())
-        return from;
-    if (from < 0) {
-        // Nothing is skipped; the position found is still counted from the from-position.
-        const int k = text.Pos(closer);
-        return k == 0 ? from : from + k;
-    }
-
-    TagEndMemo& memo = tagEndMemo_;
-    const bool memoApplies = memo.text == text.data() && memo.length == text.Length() &&
-                             memo.closer == closer && memo.from != 0 && from >= memo.from &&
-                             (memo.end == 0 || from < memo.end);
-    if (memoApplies)
-        return memo.end == 0 ? from : memo.end;
-
-    const std::size_t found = text.str().find(closer.str(), static_cast<std::size_t>(from));
-    const std::int32_t end = found == std::string::npos ? 0 : static_cast<std::int32_t>(found) + 1;
-    if (memo.text == text.data()) {
-        memo.closer = closer;
-        memo.from = from;
-        memo.end = end;
-    }
-    return end == 0 ? from : end;
+    return FindCloser(text, closer, from, &tagEndMemo_);
 }
 
 namespace {

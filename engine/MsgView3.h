@@ -11,6 +11,7 @@
 //   planes    the two off-screen bitmaps of the scroll effects: text in colour on black, and
 //             text in black on white
 #include "engine/DrawTarget.h"
+#include "engine/MessageTokens.h"
 #include "engine/WaitPace.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
@@ -211,6 +212,8 @@ private:
     TCanvas* canvas();
     // The run core walks the list with these and keeps the run's pace.
     friend class TRunCore;
+    // The layout's line builder plays tags as it meets them and searches with the tag-end memo.
+    friend class TLineBuilder;
 
     TPlayRequest playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text, bool draw,
                           bool planes);
@@ -252,14 +255,6 @@ private:
     // with every run, and kept across the nodes that a host plays one at a time.
     TPace<std::chrono::microseconds> pace_;
 
-    // While BuildList runs, the result of the last tag-end search in its text: a search from
-    // a later position up to that end finds the same end, and once a search has found none,
-    // no later one can. This keeps a text full of unclosed '<' linear.
-    struct TagEndMemo {
-        const char* text = nullptr;
-        std::int32_t length = 0;
-        AnsiString closer;
-        std::int32_t from = 0;
-        std::int32_t end = 0; // 0: none found
-    } tagEndMemo_;
+    // While BuildList runs, the tag-end memo of its text (see MessageTokens.h).
+    TTagEndMemo tagEndMemo_;
 };

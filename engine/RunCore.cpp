@@ -1,6 +1,7 @@
 // The run core: the walk over the display list and everything a run does between its nodes.
 #include "engine/RunCore.h"
 
+#include "engine/MessageTokens.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8.h"
@@ -278,9 +279,5 @@ std::string TRunCore::utf8Of(const TMsgNode& node) const {
 }
 
 long long TRunCore::charactersIn(const TMsgNode& node) const {
-    const AnsiString s = text_->SubString(node.Start, node.Length);
-    long long characters = 0;
-    for (int i = 1; i <= s.Length(); i += CharLengthAt(s, i, engine_.FEncoding))
-        ++characters;
-    return characters;
+    return CharacterCount(text_->SubString(node.Start, node.Length), engine_.FEncoding);
 }

@@ -3,6 +3,7 @@
 #include "app/ShiftJisCheck.h"
 #include "engine/DrawTarget.h"
 #include "engine/LineBreakRules.h"
+#include "engine/MessageTokens.h"
 #include "engine/MsgView3.h"
 #include "engine/OutlineTag.h"
 #include "engine/RunCore.h"
@@ -34,48 +35,40 @@ void checkOutlineWidth(const AnsiString& inside, int position, const std::string
     findings.push_back({Kind::OutlineWidth, position, what});
 }
 
-// Walks the message's tags the way the layout meets them: a character whose last byte is '<'
-// opens a tag, which ends at the '>' that FindTagEnd finds. Reports the tags that do not do what
-// they seem to, and returns the message with each colour tag that names no colour made a tag
-// that matches nothing, so that the layout can be checked too: a colour changes no width.
+// Reports the tags of the message, as the layout meets them, that do not do what they seem to,
+// and returns the message with each colour tag that names no colour made a tag that matches
+// nothing, so that the layout can be checked too: a colour changes no width.
 std::string scanTags(TMessageOut& engine, const AnsiString& text, TTextEncoding encoding,
                      std::vector<CheckFinding>& findings) {
     std::string playable = text.str();
-    // Once no closer follows one position, none follows any later one: each search then costs
-    // nothing, so a text full of unclosed '<' stays linear.
-    bool noCloser = false;
-    for (int pos = 1; pos <= text.Length();) {
-        const int last = pos + CharLengthAt(text, pos, encoding) - 1;
-        if (text[last] != '<') {
-            pos = last + 1;
+    TMessageTokenizer tokens(text, encoding);
+    for (const TPlacedToken& placed : tokens.All()) {
+        const TMessageToken& token = placed.Token;
+        if (token.Kind != TMessageToken::tkTag)
             continue;
-        }
-        const int close = noCloser ? last + 1 : engine.FindTagEnd(text, ">", last + 1);
-        if (close == last + 1) {
-            noCloser = true;
-            findings.push_back({Kind::UnclosedTag, last,
+        const int at = token.Mark;
+        if (!token.Closed()) {
+            findings.push_back({Kind::UnclosedTag, at,
                                 "'<' opens a tag that is never closed; it and the byte after "
                                 "it vanish"});
-            pos = close + 1;
             continue;
         }
-        const AnsiString inside = text.SubString(last + 1, close - last - 1);
-        const auto tag = [&] { return quote(text, last, close - last + 1, encoding); };
+        const AnsiString inside = token.Inside(text);
+        const auto tag = [&] { return quote(text, at, token.Close - at + 1, encoding); };
         TMsgNode node{};
         try {
             engine.ParseTag(inside, &node);
             if (node.Kind == NODE_NONE)
-                findings.push_back({Kind::UnknownTag, last, "unknown tag " + tag() + " vanishes"});
+                findings.push_back({Kind::UnknownTag, at, "unknown tag " + tag() + " vanishes"});
             if (node.Kind == NODE_OUTLINE)
-                checkOutlineWidth(inside, last, tag(), findings);
+                checkOutlineWidth(inside, at, tag(), findings);
         } catch (const EConvertError&) {
             findings.push_back(
-                {Kind::NoColour, last,
+                {Kind::NoColour, at,
                  "colour tag " + tag() + " names no colour: the message is not played", inside});
-            // The inside's first byte, "c" or "0", at 0-based index last.
-            playable[static_cast<std::size_t>(last)] = '?';
+            // The inside's first byte, "c" or "0", at 0-based index at.
+            playable[static_cast<std::size_t>(at)] = '?';
         }
-        pos = close + 1;
     }
     return playable;
 }
@@ -161,25 +154,24 @@ private:
 
     void checkCharacters(int start, int length) {
         const int end = std::min(start + length, text_.Length() + 1);
-        for (int pos = start; pos < end;) {
-            const int size = std::min(CharLengthAt(text_, pos, settings_.Encoding), end - pos);
-            const std::string_view character = text_.view().substr(
-                static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(size));
-            switch (CharacterShow(*canvas_.Font, character, settings_.Encoding)) {
-            case csNoCharacter:
-                result_.findings.push_back(
-                    {Kind::NoCharacter, pos, noCharacter(character, settings_.Encoding)});
-                break;
-            case csNoGlyph:
-                result_.findings.push_back(
-                    {Kind::NoGlyph, pos,
-                     "no font has a glyph for " +
-                         describe(codePointOf(character, settings_.Encoding))});
-                break;
-            case csShown:
-                break;
-            }
-            pos += size;
+        ForEachCharacter(
+            text_, start, end, settings_.Encoding,
+            [&](int pos, std::string_view character) { checkCharacter(pos, character); });
+    }
+
+    void checkCharacter(int pos, std::string_view character) {
+        switch (CharacterShow(*canvas_.Font, character, settings_.Encoding)) {
+        case csNoCharacter:
+            result_.findings.push_back(
+                {Kind::NoCharacter, pos, noCharacter(character, settings_.Encoding)});
+            break;
+        case csNoGlyph:
+            result_.findings.push_back({Kind::NoGlyph, pos,
+                                        "no font has a glyph for " +
+                                            describe(codePointOf(character, settings_.Encoding))});
+            break;
+        case csShown:
+            break;
         }
     }
 

@@ -1,0 +1,169 @@
+// The line builder: tokens into lines, with the nodes of the effect.
+#include "engine/LineBuilder.h"
+
+#include "engine/Ruby.h"
+
+#include <algorithm>
+
+TLineBuilder::TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int32_t effect,
+                           int boxWidth, TListBuilder& list)
+    : engine_(engine), text_(text), tokens_(text, engine.FEncoding, &engine.tagEndMemo_),
+      canvas_(*engine.canvas()), list_(list), textLength_(text.Length()), boxWidth_(boxWidth),
+      perChar_(effect == EFF_CHAR_KEYWAIT || effect == EFF_CHAR_SCROLL),
+      lineWaits_(effect == EFF_LINE_KEYWAIT || effect == EFF_LINE_SCROLL) {
+    if (engine.FLineBreak != lbCharacter)
+        rules_.emplace(text, engine.FEncoding, engine.FLineBreak, engine.FRuby);
+    if (engine.FPunctuationPause && perChar_)
+        pauses_.emplace(engine.FShortPause, engine.FLongPause, engine.FEncoding);
+}
+
+int TLineBuilder::runWidth(int runStartAt, int length) {
+    const std::string_view whole = text_.view();
+    const auto from = static_cast<std::size_t>(runStartAt - 1);
+    if (from >= whole.size())
+        return canvas_.TextWidth(std::string_view(), 0, runMeasure_);
+    if (runEnd_ < from || runEnd_ == 0) {
+        runEnd_ = whole.find_first_of("<#", from);
+        if (runEnd_ == std::string_view::npos)
+            runEnd_ = whole.size();
+    }
+    const auto wanted = static_cast<std::size_t>(std::max(length, 0));
+    const std::string_view run = whole.substr(from, std::max(runEnd_ + 1 - from, wanted));
+    return canvas_.TextWidth(run, wanted, runMeasure_);
+}
+
+TLineBuilder::TLine TLineBuilder::layLine() {
+    for (;;) {
+        pendingWidth_ = 0;
+        if (rules_)
+            restart_ =
+                TLineRestart{runStart_, list_.current(), *canvas_.Font, engine_.FCharWait, pauses_};
+        if (!takeLine())
+            break;
+        RestartLine(engine_, canvas_, *restart_, pauses_);
+        list_.setCurrent(restart_->content);
+        runStart_ = restart_->start;
+        runLength_ = 0;
+        lineWidth_ = 0;
+        lineHeight_ = 0;
+    }
+    forcedEnd_ = 0;
+
+    lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
+    if (!perChar_) {
+        // A '#' is never drawn. An empty run has no last byte: the byte before it may be a
+        // '#' skipped with an unclosed '<', which is no part of the run.
+        const bool endsWithHash = runLength_ > 0 && text_[runStart_ + runLength_ - 1] == '#';
+        const int drawnLength = runLength_ - (endsWithHash ? 1 : 0);
+        list_.append(NODE_TEXT, 0, lineWidth_, runStart_, drawnLength);
+        lineWidth_ += runWidth(runStart_, drawnLength);
+        pendingWidth_ = 0;
+        lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
+        if (lineWaits_)
+            list_.append(NODE_CHARWAIT, engine_.FCharWait, 0);
+    }
+
+    const TLine line{lineHeight_, lineWidth_ + pendingWidth_};
+    runStart_ += runLength_;
+    runLength_ = 0;
+    lineWidth_ = 0;
+    lineHeight_ = 0;
+    return line;
+}
+
+bool TLineBuilder::takeLine() {
+    measuredRunWidth_ = -1;
+    for (;;) {
+        // Take one character into the run; p is its last byte.
+        const TMessageToken token = tokens_.At(runStart_ + runLength_);
+        const int charLength = token.CharLength();
+        runLength_ += charLength;
+        const int p = runStart_ + runLength_ - 1;
+
+        if (token.Kind == TMessageToken::tkHash) {
+            if (engine_.FEnterKeyWait)
+                list_.append(NODE_KEYWAIT, 0, lineWidth_ + pendingWidth_);
+            return false;
+        }
+        const bool rubyTaken = token.Kind == TMessageToken::tkTag && takeTag(token, p);
+        if (perChar_ && !rubyTaken) {
+            // Right after a tag no character was taken, and the text node covers nothing.
+            const int taken = runLength_ == 0 ? 0 : charLength;
+            list_.append(NODE_CHARWAIT, engine_.FCharWait, 0);
+            list_.append(NODE_TEXT, 0, lineWidth_ + pendingWidth_, runStart_ + runLength_ - taken,
+                         taken);
+            pendingWidth_ =
+                measuredRunWidth_ >= 0 ? measuredRunWidth_ : runWidth(runStart_, runLength_);
+            lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
+            if (pauses_ && taken > 0) {
+                if (const int ms = pauses_->after(text_, runStart_ + runLength_ - taken, taken))
+                    list_.append(NODE_CHARWAIT, ms, 0);
+            }
+        }
+        if (runStart_ + runLength_ > textLength_)
+            return false;
+
+        const int next = runStart_ + runLength_;
+        if (next == forcedEnd_)
+            return false;
+        if (rules_ && TLineBreakRules::hangs(text_, next)) {
+            measuredRunWidth_ = -1;
+            continue;
+        }
+        // Wrap test: the run with the next character must stay strictly inside the box. A
+        // ruby that comes next must fit whole.
+        const TMessageToken nextToken = tokens_.At(next);
+        TRubySpan nextRuby;
+        const bool rubyNext = engine_.FRuby && nextToken.Kind == TMessageToken::tkTag &&
+                              nextToken.Mark == next &&
+                              FindRuby(text_, next, nextToken.Close, engine_.FEncoding, nextRuby);
+        const int widthWithNext =
+            rubyNext ? runWidth(runStart_, runLength_) + MeasureRuby(canvas_, text_, nextRuby).width
+                     : runWidth(runStart_, runLength_ + nextToken.CharLength());
+        if (!(widthWithNext < boxWidth_ - lineWidth_)) {
+            if (rules_ && forcedEnd_ == 0) {
+                forcedEnd_ = rules_->lineEnd(restart_->start, next);
+                return forcedEnd_ != next;
+            }
+            return false;
+        }
+        measuredRunWidth_ = widthWithNext;
+    }
+}
+
+bool TLineBuilder::takeTag(const TMessageToken& token, int p) {
+    const int close = token.Close;
+    const AnsiString inside = token.Inside(text_);
+    if (!perChar_)
+        list_.append(NODE_TEXT, 0, lineWidth_, runStart_, runLength_ - 1);
+    lineWidth_ += runWidth(runStart_, runLength_ - 1);
+    pendingWidth_ = 0;
+    lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
+    runStart_ = close + 1;
+    runLength_ = 0;
+    measuredRunWidth_ = -1;
+
+    // Played at once with drawing off, so the measuring font and the speed follow the tag
+    // before any later text is measured or any later wait is built.
+    TMsgNode* tag = list_.current();
+    engine_.ParseTag(inside, tag);
+    if (tag->Kind == NODE_MARK) {
+        tag->Start = p + 2;
+        tag->Length = close - p - 2;
+    }
+    TRubySpan ruby;
+    if (tag->Kind == NODE_RUBY && FindRuby(text_, p, close, engine_.FEncoding, ruby)) {
+        // The base and its reading take the tag's place, with their own waits.
+        const TRubyBlock block = MeasureRuby(canvas_, text_, ruby);
+        for (const TNodeFields& n : RubyNodes(canvas_, text_, ruby, block, lineWidth_, perChar_,
+                                              engine_.FCharWait, engine_.FEncoding))
+            list_.append(n.Kind, n.Value, n.X, n.Start, n.Length);
+        lineWidth_ += block.width;
+        lineHeight_ = std::max(lineHeight_, block.height);
+        return true;
+    }
+    engine_.playNode(engine_.target_, tag, text_, false, false);
+    tag->X = lineWidth_;
+    list_.appendCurrent();
+    return false;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The line builder: lays the message's tokens into lines of the box's width, one line a call,
+// appending each line's nodes (text runs, character waits, tags, rubies) to the list.
+//
+// The tag state that a line changes lives where playback keeps it: the measuring font (size,
+// style and colour tags, played at once with drawing off), FCharWait (speed tags) and the
+// punctuation pauses. A line laid again, because the line-breaking rules moved its end back,
+// starts from that state as the line found it (see LineRestart.h).
+#include "engine/LineBreakRules.h"
+#include "engine/LineRestart.h"
+#include "engine/ListBuilder.h"
+#include "engine/MessageTokens.h"
+#include "engine/MsgView3.h"
+#include "engine/PunctuationPauses.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+class TLineBuilder {
+public:
+    // Lays text for effect (EFF_NONE to EFF_CHAR_SCROLL) in a box boxWidth pixels wide, reading
+    // the engine's options once, here; text must outlive this. Throws what ParseTag throws, and
+    // Exception when the line-breaking rules cannot be loaded.
+    TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int32_t effect, int boxWidth,
+                 TListBuilder& list);
+
+    // Whether every byte of the text has been laid.
+    bool done() const { return runStart_ > textLength_; }
+
+    struct TLine {
+        int height; // the highest cell or ruby block of the line
+        int endX;   // where its text ends, right of the box's left edge
+    };
+    // Lays the next line and appends its nodes; not when done.
+    TLine layLine();
+
+private:
+    // Takes tokens into the current run up to the end of the line; true when the rules moved the
+    // line's end back and the line is to be laid again.
+    bool takeLine();
+    // Takes the tag whose last character is in the run, at p with its token.
+    bool takeTag(const TMessageToken& token, int p);
+    // The width of the run of length bytes from runStartAt, measured in place.
+    int runWidth(int runStartAt, int length);
+
+    TMessageOut& engine_;
+    const AnsiString& text_;
+    TMessageTokenizer tokens_;
+    TCanvas& canvas_;
+    TListBuilder& list_;
+    const int textLength_;
+    const int boxWidth_;
+    const bool perChar_;
+    const bool lineWaits_;
+
+    // Options of the layout; with all of them off none of this takes part.
+    std::optional<TLineBreakRules> rules_;
+    std::optional<TPunctuationPauses> pauses_;
+    std::optional<TLineRestart> restart_;
+    int forcedEnd_ = 0; // where a line laid again ends, the rules having moved its break back
+
+    // The run is measured in place, as the bytes of the text from its start on, and only as far
+    // as it has grown since the last measurement: runMeasure_ follows it from one character to
+    // the next and starts again with every new run. The canvas may measure ahead as far as the
+    // next '<' or '#', where the run ends at the latest (and the font with it), so that a font's
+    // first use measures the characters of the run together.
+    TRunMeasure runMeasure_;
+    std::size_t runEnd_ = 0; // the index of the next '<' or '#' at or after the last run's start
+
+    // The line being laid.
+    int runStart_ = 1;
+    int runLength_ = 0;
+    int lineWidth_ = 0;    // the runs of this line that a tag has closed
+    int pendingWidth_ = 0; // per-character effects: the current run so far
+    int lineHeight_ = 0;
+    // The width the wrap test measured for the run with its next character: once that
+    // character is taken, the run is that very text in that very font, so the character
+    // effects need not measure it again. A tag in between ends the run and this with it.
+    int measuredRunWidth_ = -1;
+};
