@@ -6,7 +6,7 @@
 #include "frmFont.h"
 #include "msg3main.h"
 
-#include "platform/FontResolver.h"
+#include "platform/QtFont.h"
 
 #include <QApplication>
 #include <QTranslator>

@@ -2,8 +2,8 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/MsgView3.h"
-#include "platform/FontResolver.h"
 #include "platform/Image.h"
+#include "platform/QtFont.h"
 
 #include <QTextLayout>
 

@@ -1,7 +1,7 @@
 #include "bench/MessageGenerator.h"
 
 #include "platform/Font.h"
-#include "platform/FontResolver.h"
+#include "platform/QtFont.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
 

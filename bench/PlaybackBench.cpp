@@ -7,9 +7,9 @@
 #include "bench/BenchSupport.h"
 #include "bench/MessageGenerator.h"
 #include "engine/MsgView3.h"
-#include "platform/FontResolver.h"
 #include "platform/Gdi.h"
 #include "platform/Image.h"
+#include "platform/QtFont.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 // frame costs when nothing is due, which should be next to nothing.
 #include "bench/BenchSupport.h"
 #include "bench/MessageGenerator.h"
-#include "platform/FontResolver.h"
+#include "platform/QtFont.h"
 #include "player/Player.h"
 
 #include <QFontMetrics>

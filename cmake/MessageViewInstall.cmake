@@ -41,16 +41,17 @@ install(FILES
     DESTINATION ${msg_package_dir})
 
 # pkg-config knows only the player, the interface a game links. A shared player brings the
-# engine and the platform along itself; a static one needs them, Qt and ICU on the link line.
+# engine and the platform along itself; a static one needs them, Qt, ICU and the text
+# renderer's libraries on the link line.
 if(BUILD_SHARED_LIBS)
     set(MSG_PC_LIBS "-lmsgview_player")
     set(MSG_PC_LIBS_PRIVATE "-lmsgview_engine -lmsgview_platform")
     set(MSG_PC_REQUIRES "")
-    set(MSG_PC_REQUIRES_PRIVATE "Qt6Widgets Qt6Gui Qt6Core icu-uc")
+    set(MSG_PC_REQUIRES_PRIVATE "Qt6Widgets Qt6Gui Qt6Core icu-uc freetype2 harfbuzz fontconfig")
 else()
     set(MSG_PC_LIBS "-lmsgview_player -lmsgview_engine -lmsgview_platform")
     set(MSG_PC_LIBS_PRIVATE "")
-    set(MSG_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core icu-uc")
+    set(MSG_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core icu-uc freetype2 harfbuzz fontconfig")
     set(MSG_PC_REQUIRES_PRIVATE "")
 endif()
 file(RELATIVE_PATH MSG_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -7,7 +7,7 @@
 #include "app/frmFont.h"
 #include "app/msg3main.h"
 #include "platform/Application.h"
-#include "platform/FontResolver.h"
+#include "platform/QtFont.h"
 
 #include <QApplication>
 #include <QDir>

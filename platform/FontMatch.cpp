@@ -1,0 +1,59 @@
+#include "FontMatch.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+int styleDistance(const CatalogFace& face, const StyleRequest& request) {
+    int d = std::abs((request.weight - face.weight) / 10);
+    if (request.stretch != 0 && face.stretch != 0)
+        d += std::abs(request.stretch - face.stretch);
+    if (request.slant != face.slant) {
+        if (request.slant != FaceSlant::Upright && face.slant != FaceSlant::Upright)
+            d += 0x0001; // italic for oblique or the reverse: nearly the same
+        else
+            d += 0x1000;
+    }
+    return d;
+}
+
+bool exactStyle(const CatalogFace& face, const StyleRequest& request) {
+    return face.weight == request.weight && face.slant == request.slant &&
+           face.stretch == request.stretch;
+}
+
+} // namespace
+
+const CatalogFace* BestFace(const CatalogFamily& family, const StyleRequest& request) {
+    const CatalogFace* best = nullptr;
+    int bestScore = INT_MAX;
+    // Foundries in the order their first face is listed; each offers its closest style.
+    std::vector<const std::string*> foundries;
+    for (const CatalogFace& face : family.faces) {
+        bool seen = false;
+        for (const std::string* f : foundries)
+            seen = seen || *f == face.foundry;
+        if (!seen)
+            foundries.push_back(&face.foundry);
+    }
+    for (const std::string* foundry : foundries) {
+        const CatalogFace* closest = nullptr;
+        int distance = 0xFFFF;
+        for (const CatalogFace& face : family.faces) {
+            if (face.foundry != *foundry)
+                continue;
+            const int d = styleDistance(face, request);
+            if (!closest || d < distance) {
+                closest = &face;
+                distance = d;
+            }
+        }
+        const int score = exactStyle(*closest, request) ? 0 : 0x2000;
+        if (score < bestScore) {
+            best = closest;
+            bestScore = score;
+        }
+    }
+    return best;
+}
