@@ -43,6 +43,10 @@ const CatalogFace* BestFace(const CatalogFamily& family, const StyleRequest& req
         for (const CatalogFace& face : family.faces) {
             if (face.foundry != *foundry)
                 continue;
+            if (!request.name.empty() && face.styleName == request.name) {
+                closest = &face;
+                break;
+            }
             const int d = styleDistance(face, request);
             if (!closest || d < distance) {
                 closest = &face;

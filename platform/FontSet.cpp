@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TYPE1_TABLES_H
 
+#include <hb-ot.h>
 #include <map>
 
 namespace {
@@ -19,10 +20,12 @@ struct EngineKey {
     int pixels;
     bool antialias;
     bool fallback;
+    std::string styleName;
     friend bool operator<(const EngineKey& a, const EngineKey& b) {
         return std::tie(a.family, a.file, a.index, a.weight, a.italic, a.pixels, a.antialias,
-                        a.fallback) < std::tie(b.family, b.file, b.index, b.weight, b.italic,
-                                               b.pixels, b.antialias, b.fallback);
+                        a.fallback, a.styleName) < std::tie(b.family, b.file, b.index, b.weight,
+                                                            b.italic, b.pixels, b.antialias,
+                                                            b.fallback, b.styleName);
     }
 };
 
@@ -48,6 +51,20 @@ template <typename Map> void trim(Map& map, std::size_t bound) {
         it = it->second.use_count() == 1 ? map.erase(it) : std::next(it);
 }
 
+// Whether the face's substitution table has rules for script itself.
+bool shapesScript(const FontFile& file, int script) {
+    hb_tag_t tags[4];
+    unsigned count = 4;
+    unsigned languages = 0;
+    hb_ot_tags_from_script_and_language(static_cast<hb_script_t>(ScriptTag(script)),
+                                        HB_LANGUAGE_INVALID, &count, tags, &languages, nullptr);
+    unsigned index = 0;
+    for (unsigned i = 0; i < count; ++i)
+        if (hb_ot_layout_table_find_script(file.hbFace(), HB_OT_TAG_GSUB, tags[i], &index))
+            return true;
+    return false;
+}
+
 bool containsSymbol(const std::string& family) {
     std::string f = family;
     for (char& c : f)
@@ -60,17 +77,20 @@ bool containsSymbol(const std::string& family) {
 // (requestFamily). Its slant is reported in slant.
 std::shared_ptr<GlyphEngine> engineFor(const std::string& requestFamily,
                                        const CatalogFamily& family, const FontRequest& request,
-                                       bool fallback, FaceSlant* slant = nullptr) {
+                                       bool fallback, FaceSlant* slant = nullptr,
+                                       const std::string& styleName = {}) {
     StyleRequest style;
     style.weight = request.weight;
     style.slant = request.italic ? FaceSlant::Italic : FaceSlant::Upright;
+    style.name = styleName;
     const CatalogFace* face = BestFace(family, style);
     if (!face)
         return nullptr;
     if (slant)
         *slant = face->slant;
-    const EngineKey key{requestFamily,  face->file,     face->index,       request.weight,
-                        request.italic, request.pixels, request.antialias, fallback};
+    const EngineKey key{requestFamily,     face->file,     face->index,
+                        request.weight,    request.italic, request.pixels,
+                        request.antialias, fallback,       styleName};
     Cache& c = cache();
     {
         const std::lock_guard<std::mutex> guard(c.lock);
@@ -118,10 +138,17 @@ FontSet::FontSet(const FontRequest& request, int script)
     const int fontScript = FontScript(script);
     const char* lang = ScriptLanguage(fontScript);
     const FaceSlant slant = request.italic ? FaceSlant::Italic : FaceSlant::Upright;
+    const bool needsOpenType = ScriptNeedsOpenType(fontScript);
+    auto drawsScript = [&](const std::shared_ptr<GlyphEngine>& e) {
+        return e && (!needsOpenType || shapesScript(e->file(), fontScript));
+    };
     if (auto family = FindFamily(request.family)) {
         primaryFamily_ = family->name;
         primary_ = engineFor(request.family, *family, request, false);
-    } else {
+        if (!drawsScript(primary_))
+            primary_.reset();
+    }
+    if (!primary_) {
         // A family not installed: what stands in for it, else what fontconfig puts first
         // for it and the script's language.
         std::vector<std::string> candidates;
@@ -132,14 +159,19 @@ FontSet::FontSet(const FontRequest& request, int script)
         if (fontScript != script::Common)
             for (std::string& f : SortedFamilies("", slant, lang))
                 candidates.push_back(std::move(f));
+        if (needsOpenType)
+            for (std::string& f : SortedFamilies("", slant, ""))
+                candidates.push_back(std::move(f));
         for (std::size_t i = 0; i < candidates.size() && !primary_; ++i) {
             auto family = FindFamily(candidates[i]);
             if (!family)
                 continue;
             FaceSlant faceSlant = FaceSlant::Upright;
             primary_ = engineFor(candidates[i], *family, request, false, &faceSlant);
-            if (!primary_)
+            if (!drawsScript(primary_)) {
+                primary_.reset();
                 continue;
+            }
             primaryFamily_ = family->name;
             viaSubstitute_ = i == 0 && !request.substitute.empty();
             primarySlant_ = faceSlant;
@@ -147,6 +179,13 @@ FontSet::FontSet(const FontRequest& request, int script)
     }
     engines_.push_back(primary_);
     tried_.push_back(true);
+    // Fallback faces are asked for in the style the primary face names itself, so that a face
+    // thickened or slanted for the request falls back to faces treated alike.
+    if (primary_) {
+        const std::lock_guard<std::mutex> guard(primary_->file().lock());
+        if (const char* name = primary_->file().face()->style_name)
+            styleName_ = name;
+    }
     if (viaSubstitute_) {
         // A stand-in falls back first to itself, then to what fontconfig sorts after it in the
         // style the stand-in face has.
@@ -174,14 +213,15 @@ GlyphEngine* FontSet::engine(std::size_t index) {
     if (!tried_[index]) {
         tried_[index] = true;
         if (auto family = FindFamily(fallbacks_[index - 1]))
-            engines_[index] = engineFor(fallbacks_[index - 1], *family, request_, true);
+            engines_[index] =
+                engineFor(fallbacks_[index - 1], *family, request_, true, nullptr, styleName_);
     }
     return engines_[index].get();
 }
 
 std::pair<std::size_t, std::uint32_t> FontSet::glyphFor(char32_t c) {
     if (!primary_)
-        return {0, 0};
+        return {0, 1};
     const std::uint32_t g = primary_->glyphIndex(c);
     // Symbol fonts draw what they have and nothing else.
     if (g != 0 || c == 0x2028 || c == 0x0A || c == 0x0D || c == 0x2029 ||
@@ -197,7 +237,8 @@ std::pair<std::size_t, std::uint32_t> FontSet::glyphFor(char32_t c) {
                 continue;
             tried_[x] = true;
             if (auto family = FindFamily(fallbacks_[x - 1]))
-                engines_[x] = engineFor(fallbacks_[x - 1], *family, request_, true);
+                engines_[x] =
+                    engineFor(fallbacks_[x - 1], *family, request_, true, nullptr, styleName_);
         }
         if (!engines_[x])
             continue;

@@ -21,8 +21,12 @@ class FontSet {
 public:
     FontSet(const FontRequest& request, int script);
 
-    // The face the request resolves to for this script; null only when no font is installed.
+    // The face the request resolves to for this script; null when no installed font can draw
+    // the script (see box()).
     GlyphEngine* primary() const { return primary_.get(); }
+    // No font can draw the script: every character is an empty box a pixel size wide.
+    bool box() const { return !primary_; }
+    int pixels() const { return request_.pixels; }
     // The engine at index (0 the primary, then the fallbacks in order), loaded on first use;
     // null when it cannot be loaded.
     GlyphEngine* engine(std::size_t index);
@@ -42,6 +46,7 @@ private:
     std::string primaryFamily_;
     bool viaSubstitute_ = false;
     FaceSlant primarySlant_ = FaceSlant::Upright;
+    std::string styleName_;                             // the primary face's own style name
     std::vector<std::shared_ptr<GlyphEngine>> engines_; // [0] is primary_
     std::vector<bool> tried_;
     std::mutex lock_;

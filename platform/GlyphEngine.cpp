@@ -180,11 +180,6 @@ GlyphEngine::GlyphEngine(std::shared_ptr<FontFile> file, const Options& options)
                 leading_ = Fixed26{};
             }
         }
-        // Whole-pixel advances go with whole-pixel lines.
-        const Fixed26 height = ascent_ + descent_ + leading_;
-        ascent_ = ascent_.round();
-        descent_ = descent_.round();
-        leading_ = height.round() - ascent_ - descent_;
     }
     if (bitmapScale_ != Fixed26::fromInt(1)) {
         ascent_ = ascent_ * bitmapScale_;
@@ -264,8 +259,10 @@ GlyphBox GlyphEngine::slotBox() const {
 GlyphEngine::Loaded GlyphEngine::loadGlyph(std::uint32_t glyph, GlyphFormat format,
                                            bool metricsOnly) {
     Loaded out;
-    if (cacheEnabled_) {
-        if (Record* r = cached(glyph); r && r->format == format && (metricsOnly || r->hasData)) {
+    // Metrics are kept per glyph here; bitmaps are kept by drawable(), apart from them, so
+    // that drawing a glyph never changes the box measuring reports for it.
+    if (cacheEnabled_ && metricsOnly) {
+        if (Record* r = cached(glyph); r && r->format == format) {
             out.ok = true;
             out.record = *r;
             return out;
@@ -278,7 +275,7 @@ GlyphEngine::Loaded GlyphEngine::loadGlyph(std::uint32_t glyph, GlyphFormat form
         }
     }
     if (loadSlot(glyph, format, metricsOnly) != 0) {
-        if (cacheEnabled_)
+        if (cacheEnabled_ && metricsOnly)
             missing_[glyph] = true;
         out.ok = true;
         out.record.format = GlyphFormat::Missing;
@@ -299,7 +296,7 @@ GlyphEngine::Loaded GlyphEngine::loadGlyph(std::uint32_t glyph, GlyphFormat form
     rec.advance = static_cast<std::int16_t>(trunc64(round64(slot->advance.x)));
     out.ok = true;
 
-    if ((cacheEnabled_ && outlineDrawing_) || metricsOnly) {
+    if (metricsOnly) {
         long left = slot->metrics.horiBearingX;
         long right = slot->metrics.horiBearingX + slot->metrics.width;
         long top = slot->metrics.horiBearingY;
@@ -368,10 +365,7 @@ GlyphEngine::Loaded GlyphEngine::loadGlyph(std::uint32_t glyph, GlyphFormat form
     rec.y = static_cast<std::int16_t>(slot->bitmap_top);
     rec.width = static_cast<std::uint8_t>(w);
     rec.height = static_cast<std::uint8_t>(h);
-    rec.hasData = true;
     rec.bitmap = std::move(bitmap);
-    if (cacheEnabled_)
-        records_[glyph] = rec;
     return out;
 }
 
@@ -500,54 +494,40 @@ GlyphEngine::RunBox GlyphEngine::runBox(const std::vector<Positioned>& glyphs) {
 bool GlyphEngine::drawable(std::uint32_t glyph, const GlyphBitmap*& bitmap,
                            GlyphPlacement& placement) {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (format_ == GlyphFormat::Color) {
-        if (const auto it = colorBitmaps_.find(glyph); it != colorBitmaps_.end()) {
-            placement = placements_[glyph];
-            bitmap = it->second.get();
-            return bitmap != nullptr;
-        }
+    auto it = drawn_.find(glyph);
+    if (it == drawn_.end()) {
         Loaded l;
         {
             const std::lock_guard<std::mutex> faceGuard(file_->lock());
-            l = loadGlyph(glyph, GlyphFormat::Color, false);
+            l = loadGlyph(glyph, format_, false);
         }
-        std::shared_ptr<GlyphBitmap> image;
-        GlyphPlacement p;
-        if (l.ok && l.record.bitmap && l.record.width && l.record.height) {
-            GlyphBox b;
-            b.x = Fixed26::fromInt(l.record.x);
-            b.y = Fixed26::fromInt(-l.record.y);
-            b.width = Fixed26::fromInt(l.record.width);
-            b.height = Fixed26::fromInt(l.record.height);
-            b = scaled(b);
-            p.width = b.width.ceil().truncate();
-            p.height = b.height.ceil().truncate();
-            p.left = b.x.truncate();
-            p.top = -b.y.truncate();
-            if (p.width > 0 && p.height > 0) {
-                image = std::make_shared<GlyphBitmap>(
-                    ScaleColorGlyph(*l.record.bitmap, bitmapScale_.toReal(), p.width, p.height));
+        Drawn d;
+        const Record& r = l.record;
+        if (l.ok && r.bitmap && r.width && r.height) {
+            if (format_ == GlyphFormat::Color) {
+                // Scaled to the size asked for, placed by the scaled box.
+                GlyphBox b;
+                b.x = Fixed26::fromInt(r.x);
+                b.y = Fixed26::fromInt(-r.y);
+                b.width = Fixed26::fromInt(r.width);
+                b.height = Fixed26::fromInt(r.height);
+                b = scaled(b);
+                d.placement = {b.x.truncate(), -b.y.truncate(), b.width.ceil().truncate(),
+                               b.height.ceil().truncate()};
+                if (d.placement.width > 0 && d.placement.height > 0)
+                    d.bitmap = std::make_shared<GlyphBitmap>(ScaleColorGlyph(
+                        *r.bitmap, bitmapScale_.toReal(), d.placement.width, d.placement.height));
+            } else {
+                // Where the bitmap itself says it goes.
+                d.placement = {r.x, r.y, r.width, r.height};
+                d.bitmap = r.bitmap;
             }
         }
-        placements_[glyph] = p;
-        colorBitmaps_[glyph] = image;
-        placement = p;
-        bitmap = image.get();
-        return bitmap != nullptr;
+        it = drawn_.emplace(glyph, std::move(d)).first;
     }
-
-    // Drawn from the engine's own rendering, at the place the bitmap itself gives.
-    Record* r = cached(glyph);
-    if (!r || r->format != format_ || !r->hasData) {
-        const std::lock_guard<std::mutex> faceGuard(file_->lock());
-        loadGlyph(glyph, format_, false);
-        r = cached(glyph);
-    }
-    if (!r || !r->bitmap || r->width == 0 || r->height == 0)
-        return false;
-    placement = {r->x, r->y, r->width, r->height};
-    bitmap = r->bitmap.get();
-    return true;
+    placement = it->second.placement;
+    bitmap = it->second.bitmap.get();
+    return bitmap != nullptr;
 }
 
 void GlyphEngine::outline(std::uint32_t glyph, double originX, double originY,

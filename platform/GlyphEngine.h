@@ -6,9 +6,8 @@
 // baseline for FreeType's values and downward for boxes (see GlyphBox). A glyph that cannot be
 // loaded has no ink and no advance. Safe to use from several threads: every member locks.
 //
-// The engine keeps one record per glyph, first with the metrics of the glyph's outline, later
-// with those of its bitmap once it has been drawn; the boxes it reports follow that record,
-// and where a glyph is drawn is decided by the box it had when it was first drawn.
+// Boxes and advances come from each glyph's hinted outline; bitmaps are rendered for drawing
+// apart from them and placed where the bitmap itself says, so drawing never moves a box.
 #include "Fixed26.h"
 #include "FreeTypeFace.h"
 
@@ -69,7 +68,8 @@ public:
     GlyphFormat format() const { return format_; }
 
     std::uint32_t glyphIndex(char32_t c) const { return file_->glyphIndex(c, options_.symbol); }
-    // The line's metrics; with hinted whole-pixel advances they are rounded to whole pixels.
+    // The line's metrics, as the font's tables give them at this size: not rounded, so that a
+    // box of the line's height (ascent plus descent) rounds as a whole.
     Fixed26 ascent() const { return ascent_; }
     Fixed26 descent() const { return descent_; }
     Fixed26 leading() const { return leading_; }
@@ -92,7 +92,7 @@ public:
     RunBox runBox(const std::vector<Positioned>& glyphs);
 
     // The bitmap glyph is drawn from and where, or false for a glyph with no ink. Rendered on
-    // first use; the placement is fixed by the glyph's record at that moment.
+    // first use and kept.
     bool drawable(std::uint32_t glyph, const GlyphBitmap*& bitmap, GlyphPlacement& placement);
 
     // The outline of glyph for drawing at sizes too big for bitmaps, in pixels (y downward)
@@ -114,7 +114,6 @@ public:
 
 private:
     struct Record {
-        bool hasData = false;
         GlyphFormat format = GlyphFormat::Mono;
         std::int16_t x = 0, y = 0;
         std::uint8_t width = 0, height = 0; // bitmaps wider than 255 wrap, as they did before
@@ -150,7 +149,11 @@ private:
     mutable std::recursive_mutex lock_;
     std::map<std::uint32_t, Record> records_;
     std::map<std::uint32_t, bool> missing_;
-    std::map<std::uint32_t, GlyphPlacement> placements_;
-    std::map<std::uint32_t, std::shared_ptr<GlyphBitmap>> colorBitmaps_;
+    // Glyphs as drawn: rendered once, kept apart from the metrics records.
+    struct Drawn {
+        std::shared_ptr<GlyphBitmap> bitmap; // null for a glyph with no ink
+        GlyphPlacement placement;
+    };
+    std::map<std::uint32_t, Drawn> drawn_;
     hb_font_t* hbFont_ = nullptr;
 };

@@ -211,6 +211,28 @@ const char* ScriptLanguage(int s) {
     return "";
 }
 
+bool ScriptNeedsOpenType(int s) {
+    switch (s) {
+    case USCRIPT_SYRIAC:
+    case USCRIPT_THAANA:
+    case USCRIPT_DEVANAGARI:
+    case USCRIPT_BENGALI:
+    case USCRIPT_GURMUKHI:
+    case USCRIPT_GUJARATI:
+    case USCRIPT_ORIYA:
+    case USCRIPT_TAMIL:
+    case USCRIPT_TELUGU:
+    case USCRIPT_KANNADA:
+    case USCRIPT_MALAYALAM:
+    case USCRIPT_SINHALA:
+    case USCRIPT_KHMER:
+    case USCRIPT_NKO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 unsigned ScriptTag(int s) {
     const char* name = uscript_getShortName(static_cast<UScriptCode>(s));
     if (!name)

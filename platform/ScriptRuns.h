@@ -36,6 +36,10 @@ int FontScript(int script);
 // of many languages.
 const char* ScriptLanguage(int script);
 
+// Whether text of script can only be shaped with a font's OpenType tables for it (Indic scripts,
+// Syriac, Thaana, Sinhala, Khmer, N'Ko): a font without them does not draw it at all.
+bool ScriptNeedsOpenType(int script);
+
 // The script tag HarfBuzz shapes script with (ISO 15924, as four letters in an integer).
 unsigned ScriptTag(int script);
 

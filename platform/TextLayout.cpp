@@ -126,10 +126,23 @@ TextLayout LayOutText(const FontRequest& request, std::u16string_view text) {
             pieces.back().length += units;
             i += units;
         }
-        for (const Piece& p : pieces)
-            shapeStretch(holder.buffer, text.substr(p.start, p.length), run,
-                         laid.fonts->engine(p.engine), static_cast<std::uint16_t>(p.engine),
-                         laid.glyphs);
+        if (laid.fonts->box()) {
+            // No font draws the script: a box a pixel size wide for every character.
+            for (std::size_t i = run.start; i < end;) {
+                std::size_t units = 1;
+                CodePointAt(text.substr(0, end), i, &units);
+                LaidGlyph g;
+                g.glyph = 1;
+                g.advance = Fixed26::fromInt(laid.fonts->pixels());
+                laid.glyphs.push_back(g);
+                i += units;
+            }
+        } else {
+            for (const Piece& p : pieces)
+                shapeStretch(holder.buffer, text.substr(p.start, p.length), run,
+                             laid.fonts->engine(p.engine), static_cast<std::uint16_t>(p.engine),
+                             laid.glyphs);
+        }
         for (const LaidGlyph& g : laid.glyphs)
             if (!g.skip)
                 laid.width += g.advance;
@@ -157,6 +170,13 @@ RunExtent runBox(const LaidRun& r) {
     RunExtent overall{{none, none, {}, {}}, {}};
     if (r.glyphs.empty())
         return overall;
+    if (r.fonts->box()) {
+        const Fixed26 size = Fixed26::fromInt(r.fonts->pixels());
+        overall.box.width = size * static_cast<int>(r.glyphs.size());
+        overall.box.height = size;
+        overall.xoff = overall.box.width;
+        return overall;
+    }
     for (const Stretch& s : stretches(r)) {
         GlyphEngine* engine = r.fonts->engine(s.engine);
         if (!engine)
