@@ -66,7 +66,8 @@ struct State {
     std::mutex mutex;
     bool initialized = false;
     std::unique_ptr<FamilyIndex> index;
-    std::map<std::tuple<std::string, FaceSlant, std::string>, std::vector<std::string>> sorted;
+    std::map<std::tuple<std::string, FaceSlant, std::string, bool>, std::vector<std::string>>
+        sorted;
     std::unordered_map<std::string, FcCharSet*> charsets;
     std::map<std::tuple<std::string, std::string, int, int>, FaceSettings> settings;
     std::string defaultLanguage;
@@ -94,7 +95,7 @@ void ensureInitialized(State& s) {
     s.initialized = true;
 }
 
-void addFace(FamilyIndex& index, const std::string& familyName, CatalogFace face) {
+void addFace(FamilyIndex& index, const std::string& familyName, CatalogFace face, bool fixed) {
     const std::string key = folded(familyName);
     auto it = index.byName.find(key);
     if (it == index.byName.end()) {
@@ -104,10 +105,17 @@ void addFace(FamilyIndex& index, const std::string& familyName, CatalogFace face
         it = index.byName.emplace(key, index.families.size() - 1).first;
     }
     CatalogFamily& family = *index.families[it->second];
+    // The face listed last decides, as with the files of one style.
+    family.fixedPitch = fixed;
     for (CatalogFace& known : family.faces) {
-        if (known.foundry == face.foundry && known.slant == face.slant &&
-            known.weight == face.weight && known.stretch == face.stretch &&
-            known.styleName == face.styleName) {
+        // A style is known by its name where both have one, else by its weight, slant and
+        // width; foundries are compared without regard to case.
+        if (folded(known.foundry) != folded(face.foundry))
+            continue;
+        const bool named = !face.styleName.empty() && !known.styleName.empty();
+        if (named ? known.styleName == face.styleName
+                  : known.slant == face.slant && known.weight == face.weight &&
+                        known.stretch == face.stretch) {
             // The same style seen again: the later file draws it, in the earlier one's place.
             known.file = face.file;
             known.index = face.index;
@@ -133,7 +141,8 @@ void addPattern(FamilyIndex& index, FcPattern* p) {
                                              : FaceSlant::Upright;
     face.styleName = stringAt(p, FC_STYLE, 0);
     face.foundry = stringAt(p, FC_FOUNDRY, 0);
-    addFace(index, family, face);
+    const bool fixed = integerOr(p, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+    addFace(index, family, face, fixed);
 
     // Further names are either translations of the family's name or the names of a subfamily
     // (a style linked under a family name of its own), which is a family in its own right.
@@ -150,7 +159,7 @@ void addPattern(FamilyIndex& index, FcPattern* p) {
         if (otherLang == familyLang && otherStyle != face.styleName) {
             CatalogFace sub = face;
             sub.styleName = otherStyle;
-            addFace(index, other, std::move(sub));
+            addFace(index, other, std::move(sub), fixed);
         } else {
             const std::size_t at = index.byName.at(folded(family));
             auto& names = index.families[at]->otherNames;
@@ -167,8 +176,12 @@ FamilyIndex& familyIndex(State& s) {
         return *s.index;
     s.index = std::make_unique<FamilyIndex>();
     FcPattern* all = FcPatternCreate();
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_FILE, FC_INDEX,
-                                       FC_FOUNDRY, FC_WIDTH, FC_FAMILYLANG, nullptr);
+    // fontconfig lists fonts in an order that depends on the properties asked for; these are
+    // the ones whose order decides which of several files with the same style is used.
+    FcObjectSet* os =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX,
+                         FC_LANG, FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH,
+                         FC_FAMILYLANG, FC_CAPABILITY, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, all, os);
     FcObjectSetDestroy(os);
     FcPatternDestroy(all);
@@ -224,10 +237,10 @@ std::shared_ptr<const CatalogFamily> FindFamily(std::string_view name) {
 }
 
 std::vector<std::string> SortedFamilies(std::string_view family, FaceSlant slant,
-                                        std::string_view lang) {
+                                        std::string_view lang, bool monospace) {
     State& s = state();
     const std::lock_guard<std::mutex> guard(s.mutex);
-    auto key = std::make_tuple(std::string(family), slant, std::string(lang));
+    auto key = std::make_tuple(std::string(family), slant, std::string(lang), monospace);
     if (const auto it = s.sorted.find(key); it != s.sorted.end())
         return it->second;
     ensureInitialized(s);
@@ -249,6 +262,12 @@ std::vector<std::string> SortedFamilies(std::string_view family, FaceSlant slant
         // of several scripts' fonts comes first (a Japanese one for a Japanese user).
         const std::string locale = defaultLanguageLocked(s);
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(locale.c_str()));
+    }
+    if (monospace) {
+        FcValue mono;
+        mono.type = FcTypeString;
+        mono.u.s = reinterpret_cast<const FcChar8*>("monospace");
+        FcPatternAddWeak(pattern, FC_FAMILY, mono, FcTrue);
     }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);

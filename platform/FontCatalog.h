@@ -27,6 +27,7 @@ struct CatalogFace {
 struct CatalogFamily {
     std::string name;
     std::vector<std::string> otherNames;
+    bool fixedPitch = false; // its fonts declare every glyph equally wide
     // In the order fontconfig lists them; of faces with the same style the last one counts.
     std::vector<CatalogFace> faces;
 };
@@ -38,7 +39,7 @@ std::shared_ptr<const CatalogFamily> FindFamily(std::string_view name);
 // (an RFC 3066 tag such as "ja"; empty for none) in the given slant: the order it sorts every
 // font into, one entry per family, without family itself, and only families FindFamily knows.
 std::vector<std::string> SortedFamilies(std::string_view family, FaceSlant slant,
-                                        std::string_view lang);
+                                        std::string_view lang, bool monospace = false);
 
 // Whether the face fontconfig picks for family by name alone has a glyph for c, as its
 // character set says. False for an unknown family.

@@ -1,9 +1,18 @@
 #include "FontMatch.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 namespace {
+
+std::string folded(const std::string& s) {
+    std::string f = s;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return f;
+}
 
 int styleDistance(const CatalogFace& face, const StyleRequest& request) {
     int d = std::abs((request.weight - face.weight) / 10);
@@ -29,19 +38,17 @@ const CatalogFace* BestFace(const CatalogFamily& family, const StyleRequest& req
     const CatalogFace* best = nullptr;
     int bestScore = INT_MAX;
     // Foundries in the order their first face is listed; each offers its closest style.
-    std::vector<const std::string*> foundries;
+    std::vector<std::string> foundries;
     for (const CatalogFace& face : family.faces) {
-        bool seen = false;
-        for (const std::string* f : foundries)
-            seen = seen || *f == face.foundry;
-        if (!seen)
-            foundries.push_back(&face.foundry);
+        const std::string f = folded(face.foundry);
+        if (std::find(foundries.begin(), foundries.end(), f) == foundries.end())
+            foundries.push_back(f);
     }
-    for (const std::string* foundry : foundries) {
+    for (const std::string& foundry : foundries) {
         const CatalogFace* closest = nullptr;
         int distance = 0xFFFF;
         for (const CatalogFace& face : family.faces) {
-            if (face.foundry != *foundry)
+            if (folded(face.foundry) != foundry)
                 continue;
             if (!request.name.empty() && face.styleName == request.name) {
                 closest = &face;

@@ -201,7 +201,10 @@ FontSet::FontSet(const FontRequest& request, int script)
 void FontSet::queryFallbacks() {
     queried_ = true;
     const FaceSlant slant = request_.italic ? FaceSlant::Italic : FaceSlant::Upright;
-    fallbacks_ = SortedFamilies(primaryFamily_, slant, ScriptLanguage(FontScript(script_)));
+    // A fixed-pitch face falls back to fixed-pitch faces first.
+    const auto family = FindFamily(primaryFamily_);
+    fallbacks_ = SortedFamilies(primaryFamily_, slant, ScriptLanguage(FontScript(script_)),
+                                family && family->fixedPitch);
     engines_.resize(std::min<std::size_t>(fallbacks_.size() + 1, 256));
     tried_.resize(engines_.size(), false);
 }

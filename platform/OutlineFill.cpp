@@ -364,6 +364,10 @@ void fillSmooth(TPixelImage& image, const Outline& o, std::uint32_t colour) {
     outline.tags = tags.data();
     outline.contours = ends.data();
     outline.flags = FT_OUTLINE_NONE;
+    // FreeType's rasteriser rounds the coverage of contours that run one way a step below that
+    // of contours that run the other; filled areas are made to run the way it rounds exactly.
+    if (FT_Outline_Get_Orientation(&outline) == FT_ORIENTATION_FILL_LEFT)
+        FT_Outline_Reverse(&outline);
     SpanTarget target{&image, colour};
     FT_Raster_Params params{};
     params.source = &outline;

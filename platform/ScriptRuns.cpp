@@ -83,7 +83,8 @@ std::vector<ScriptRun> SplitIntoRuns(std::u16string_view text) {
             (scripts[i] == scripts[start] || text[i] == u'.') && i - start < MaxRunLength)
             continue;
         if (i > start)
-            runs.push_back({start, i - start, scripts[start], (levels[start] & 1) != 0});
+            runs.push_back(
+                {start, i - start, scripts[start], (levels[start] & 1) != 0, levels[start]});
         start = i;
     }
     return runs;
@@ -95,7 +96,7 @@ std::vector<std::size_t> VisualOrder(const std::vector<ScriptRun>& runs) {
         return order;
     std::vector<UBiDiLevel> levels(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i)
-        levels[i] = runs[i].rightToLeft ? 1 : 0;
+        levels[i] = runs[i].level;
     std::vector<int32_t> map(runs.size());
     ubidi_reorderVisual(levels.data(), static_cast<int32_t>(runs.size()), map.data());
     for (std::size_t i = 0; i < runs.size(); ++i)

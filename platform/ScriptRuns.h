@@ -21,6 +21,7 @@ struct ScriptRun {
     std::size_t start = 0, length = 0; // UTF-16 code units
     int script = script::Common;
     bool rightToLeft = false;
+    unsigned char level = 0; // the bidirectional embedding level; odd is right to left
 };
 
 // The runs of text in logical order, each at most a few thousand units long.
