@@ -1,6 +1,6 @@
 #include "FormFonts.h"
 
-#include "platform/FontResolver.h"
+#include "desktop/QtFont.h"
 
 #include <QFont>
 #include <QWidget>

@@ -6,8 +6,8 @@
 #include "frmFont.h"
 #include "msg3main.h"
 
+#include "desktop/QtFont.h"
 #include "desktop/ScreenDpi.h"
-#include "platform/FontResolver.h"
 
 #include <QApplication>
 #include <QTranslator>

@@ -1,4 +1,15 @@
 #pragma once
-// The engine's fonts as Qt fonts, for widgets and for measurements that set Qt beside the engine.
-// FIXME: still the platform's own until the FreeType renderer takes text drawing over.
-#include "platform/FontResolver.h"
+// A TFont as a QFont, for the desktop layer's widgets and for holding the renderer to the
+// toolkit's text in tests. The platform's own text rendering does not use it.
+#include "platform/Font.h"
+
+#include <QFont>
+
+// The QFont that draws f as the toolkit would: the face mapped as FontResolver.h maps it, the
+// size in pixels at ScreenDpi() (see FontPixels), bold and italic, no antialiasing, full
+// hinting, no kerning.
+QFont ToQFont(const TFont& f);
+
+// Makes the toolkit map the mapped face names as FontResolver.h does, for widgets that name the
+// faces themselves. Once; ToQFont calls it.
+void InstallFontSubstitutions();

@@ -1,40 +1,29 @@
 #include "Canvas.h"
 
+#include "GlyphBlit.h"
+#include "PixelImage.h"
 #include "TextMetrics.h"
-
-#include <QImage>
-#include <QPainter>
 
 namespace {
 
-// FIXME: text is still drawn by Qt, on the bitmap's own pixels, until the FreeType renderer
-// takes over.
-QImage wrapped(TPixelImage& image) {
-    return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
-                  image.format() == TPixelFormat::Rgb32 ? QImage::Format_RGB32
-                                                        : QImage::Format_ARGB32_Premultiplied);
-}
-
-QColor ToQColor(TColor color) {
-    const std::uint32_t c = ColorToRGB(color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+std::uint32_t argbOf(TColor c) {
+    const std::uint32_t bgr = ColorToRGB(c);
+    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
 } // namespace
 
-// The face of the canvas's current font, looked up again only when the font changes.
+// The face of the canvas's current font, looked up again only when the font changes. The
+// canvas holds it, so it stays valid whatever the shared cache lets go of.
 struct TCanvas::FontCache {
     AnsiString name;
     int size = 0;
     std::uint8_t style = 0;
-    int generation = -1;
-    FontFace* face = nullptr;
+    std::shared_ptr<FontFace> face;
 
     FontFace& faceFor(const TFont& f) {
-        if (!face || generation != FaceGeneration() || f.Size != size || f.Style.Bits() != style ||
-            !(f.Name == name)) {
-            face = &FaceFor(f);
-            generation = FaceGeneration();
+        if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name == name)) {
+            face = FaceFor(f);
             name = f.Name;
             size = f.Size;
             style = f.Style.Bits();
@@ -63,10 +52,10 @@ TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
         return cell;
     // The ink box is measured from the baseline origin; a pixel of slack on every side covers
     // the rounding of hinted outlines and of antialiased edges.
-    const QRect ink = face.inkBox(s.view(), Encoding);
+    const TRect ink = face.inkBox(s.view(), Encoding);
     const int baseline = y + face.ascent();
-    return cell.United({x + ink.left() - 1, baseline + ink.top() - 1, x + ink.right() + 2,
-                        baseline + ink.bottom() + 2});
+    return cell.United(
+        {x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1, baseline + ink.Bottom + 1});
 }
 
 int TCanvas::TextHeight(const AnsiString&) {
@@ -86,43 +75,27 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
     if (!image_ || image_->isNull() || offsets.empty())
         return;
     FontFace& face = cache_->faceFor(font_);
+    TPixelImage& target = *image_;
     const int ascent = face.ascent();
-    const QString text = DrawableText(s.view(), Encoding);
-    auto prepare = [&](QPainter& painter) {
-        painter.setRenderHint(QPainter::TextAntialiasing, Antialias);
-        if (Antialias) {
-            QFont smooth = face.font();
-            smooth.setStyleStrategy(QFont::PreferAntialias);
-            painter.setFont(smooth);
-        } else {
-            painter.setFont(face.font());
-        }
-        painter.setPen(ToQColor(font_.Color));
-    };
-
-    QImage target = wrapped(*image_);
-    QPainter painter(&target);
     if (brush_.Style == bsSolid || offsets.size() == 1 || s.IsEmpty()) {
-        prepare(painter);
         const int w = face.width(s.view(), Encoding);
         for (const Offset& o : offsets) {
             if (brush_.Style == bsSolid)
-                painter.fillRect(x + o.dx, y + o.dy, w, face.height(), ToQColor(brush_.Color));
+                FillRect(target, {x + o.dx, y + o.dy, x + o.dx + w, y + o.dy + face.height()},
+                         argbOf(brush_.Color));
             if (!s.IsEmpty())
-                painter.drawText(x + o.dx, y + o.dy + ascent, text);
+                face.draw(target, x + o.dx, y + o.dy + ascent, s.view(), Encoding, font_.Color,
+                          Antialias);
         }
         return;
     }
     // Drawn once on a clear layer and stamped at every offset: the glyphs are the same at each,
-    // and a copy costs far less than drawing them again.
+    // and laying a layer over costs far less than drawing them again.
     const TRect ink = TextBounds(0, 0, s);
-    QImage layer(ink.Width(), ink.Height(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter onLayer(&layer);
-        prepare(onLayer);
-        onLayer.drawText(-ink.Left, -ink.Top + ascent, text);
-    }
+    TPixelImage layer(ink.Width(), ink.Height(), TPixelFormat::Argb32Premultiplied, 0);
+    if (layer.isNull())
+        return;
+    face.draw(layer, -ink.Left, -ink.Top + ascent, s.view(), Encoding, font_.Color, Antialias);
     for (const Offset& o : offsets)
-        painter.drawImage(x + o.dx + ink.Left, y + o.dy + ink.Top, layer);
+        BlendLayer(target, layer, x + o.dx + ink.Left, y + o.dy + ink.Top);
 }

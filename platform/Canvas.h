@@ -4,8 +4,10 @@
 // TextOut places the top-left corner of the text's cell at (x, y). TextWidth and TextHeight
 // measure in the same font that TextOut draws with; TextHeight is the font's cell height
 // (ascent + descent) whatever the text, an empty text included. Text is drawn without
-// antialiasing, so that raster operations on drawn text are exact. With a clear brush the
-// pixels around the glyphs stay as they were; a solid brush fills the text's cell first.
+// antialiasing unless Antialias is set, so that raster operations on drawn text are exact.
+// With a clear brush the pixels around the glyphs stay as they were; a solid brush fills the
+// text's cell first. Text is drawn by the platform's own renderer (FreeType, HarfBuzz,
+// fontconfig) straight into the image's pixels.
 #include "AnsiString.h"
 #include "Font.h"
 #include "PixelImage.h"

@@ -1,22 +1,14 @@
 #include "FontResolver.h"
 
-#include "QtGuiSession.h"
-#include "SysUtils.h"
+#include "ShiftJisCodec.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-// The faces the message texts name, and the installed faces with the same metrics class
-// (proportional or fixed, gothic or mincho) that stand in for them.
-struct Substitution {
-    const char* face; // UTF-8
-    const char* installed;
-};
-constexpr Substitution substitutions[] = {
+constexpr FaceSubstitution substitutions[] = {
     {"ＭＳ Ｐゴシック", "IPAPGothic"},
     {"ＭＳ ゴシック", "IPAGothic"},
     {"ＭＳ Ｐ明朝", "IPAPMincho"},
@@ -26,13 +18,7 @@ constexpr Substitution substitutions[] = {
 // Used when a size tag has brought the size down to 0 points.
 constexpr int DefaultFontPixels = 12;
 
-QString installedFace(const QString& face) {
-    for (const Substitution& s : substitutions) {
-        if (face == QString::fromUtf8(s.face))
-            return QString::fromLatin1(s.installed);
-    }
-    return face;
-}
+std::atomic<int> screenDpi{96};
 
 } // namespace
 
@@ -49,30 +35,16 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>(negative ? -q : q);
 }
 
-namespace {
-std::atomic<int> screenDpi{96};
-}
-
 int ScreenDpi() {
     return screenDpi.load(std::memory_order_relaxed);
 }
 
 void SetScreenDpi(int dpi) {
-    screenDpi.store(dpi > 0 ? dpi : 96, std::memory_order_relaxed);
+    if (dpi > 0)
+        screenDpi.store(dpi, std::memory_order_relaxed);
 }
 
-void InstallFontSubstitutions() {
-    EnsureQtGui();
-    static const bool installed = [] {
-        for (const Substitution& s : substitutions)
-            QFont::insertSubstitution(QString::fromUtf8(s.face), QString::fromLatin1(s.installed));
-        return true;
-    }();
-    (void)installed;
-}
-
-QFont ToQFont(const TFont& f) {
-    InstallFontSubstitutions();
+int FontPixels(const TFont& f) {
     // In 64 bits: a run of size tags can take Size anywhere in the int range.
     std::int64_t pixels = DefaultFontPixels;
     if (f.Size != 0)
@@ -81,19 +53,29 @@ QFont ToQFont(const TFont& f) {
         pixels = 1;
     if (pixels > MaxFontPixels)
         pixels = MaxFontPixels;
+    return static_cast<int>(pixels);
+}
 
-    QFont font(installedFace(QString::fromStdString(AnsiToUtf8(f.Name))));
-    font.setPixelSize(static_cast<int>(pixels));
-    font.setBold(f.Style.Contains(fsBold));
-    font.setItalic(f.Style.Contains(fsItalic));
-    font.setUnderline(f.Style.Contains(fsUnderline));
-    font.setStrikeOut(f.Style.Contains(fsStrikeOut));
-    // Whole-pixel advances and one-bit glyphs: what is measured is what is drawn, and the
-    // scroll's AND/OR composition of text planes stays exact.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
-    font.setHintingPreference(QFont::PreferFullHinting);
-    // Text is placed by the plain advances of its characters, so a run measures the same
-    // whether it is measured whole or in pieces.
-    font.setKerning(false);
-    return font;
+std::span<const FaceSubstitution> FaceSubstitutions() {
+    return substitutions;
+}
+
+std::string InstalledFamily(std::string_view face) {
+    for (const FaceSubstitution& s : substitutions)
+        if (face == s.face)
+            return s.installed;
+    return {};
+}
+
+FontRequest RequestFor(const TFont& f, bool antialias) {
+    FontRequest r;
+    // A mapped name is asked for as the installed family itself.
+    r.family = ShiftJisToUtf8(f.Name.view());
+    if (std::string installed = InstalledFamily(r.family); !installed.empty())
+        r.family = std::move(installed);
+    r.weight = f.Style.Contains(fsBold) ? 700 : 400;
+    r.italic = f.Style.Contains(fsItalic);
+    r.pixels = FontPixels(f);
+    r.antialias = antialias;
+    return r;
 }

@@ -1,24 +1,41 @@
 #pragma once
-// How a TFont becomes a real font.
+// How a TFont becomes a font request: the family, the size in pixels, the style.
+//
+// Face names that the message texts use for the system's Japanese faces are mapped to the
+// installed faces with the same metrics class (proportional or fixed, gothic or mincho):
+// "ＭＳ Ｐゴシック" to IPAPGothic, "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐ明朝" to IPAPMincho,
+// "ＭＳ 明朝" to IPAMincho. Every other name is looked up as a family; a family that is not
+// installed falls back to what fontconfig puts in its place.
 #include "Font.h"
+#include "FontRequest.h"
 
-#include <QFont>
+#include <string>
+#include <string_view>
 
-// Pixels per inch that point sizes are converted at: 96 unless SetScreenDpi said otherwise (the
-// desktop layer hands it the screen's).
+#include <span>
+
+// Pixels per inch that point sizes are converted at: 96 unless the desktop layer has reported
+// its screen's with SetScreenDpi. Values below 1 are ignored.
 int ScreenDpi();
-// Sets ScreenDpi(); a value below 1 sets 96. Fonts measured before keep their sizes.
 void SetScreenDpi(int dpi);
 
-// The QFont that draws f: the face mapped to an installed font ("ＭＳ Ｐゴシック" to IPAPGothic),
-// the size in pixels at ScreenDpi(), bold and italic, and no antialiasing. Pixel sizes are held
-// between 1 and MaxFontPixels so that runaway size tags cannot exhaust memory.
-QFont ToQFont(const TFont& f);
+// Pixels of f's size at ScreenDpi(), held between 1 and MaxFontPixels so that runaway size tags
+// cannot exhaust memory; 12 for a size of 0 points.
+int FontPixels(const TFont& f);
 constexpr int MaxFontPixels = 1000;
 
-// number * numerator / denominator in 64 bits, rounded half away from zero; -1 when
-// denominator is 0. The rounding point sizes become pixel heights with.
-int MulDiv(int number, int numerator, int denominator);
+// What f asks for, drawn smooth or in one bit a pixel.
+FontRequest RequestFor(const TFont& f, bool antialias);
 
-// Installs the face substitutions once; ToQFont calls it.
-void InstallFontSubstitutions();
+// The installed family that stands in for face (UTF-8), or empty when face is not one of the
+// mapped names.
+struct FaceSubstitution {
+    const char* face;      // UTF-8
+    const char* installed; // family name
+};
+std::span<const FaceSubstitution> FaceSubstitutions();
+std::string InstalledFamily(std::string_view face);
+
+// number * numerator / denominator in 64 bits, rounded half away from zero; -1 when
+// denominator is 0 or the result overflows. The rounding point sizes become pixel heights with.
+int MulDiv(int number, int numerator, int denominator);

@@ -1,38 +1,34 @@
 #include "TextMetrics.h"
 
 #include "FontResolver.h"
+#include "GlyphBlit.h"
+#include "OutlineFill.h"
 #include "ShiftJisCodec.h"
+#include "TextLayout.h"
 #include "Utf8.h"
 
-#include <QChar>
-#include <QList>
-#include <QPointF>
-#include <map>
-#include <memory>
+#include <atomic>
 #include <tuple>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 namespace {
 
-bool measureCache = true;
-int generation = 0;
+std::atomic<bool> measureCache{true};
 
-// How far past a character not seen before measureAhead looks for more of them: about a line
-// or two of text, so that a cold run costs one call and a long text does not.
-constexpr std::size_t MeasureAheadBytes = 512;
+// Texts kept shaped per face for drawing.
+constexpr std::size_t MaxShapedTexts = 256;
+// Faces kept besides those in use.
+constexpr std::size_t MaxFaces = 64;
 
-// A slot whose character is queued for the batch being built; never seen outside measureAhead.
-constexpr std::int32_t Queued = -2;
-
-// Characters as the text's lead bytes split it, from byte from on (which must begin one): a
-// lead byte and the byte after it, or one byte (a lead byte too, when it is the text's last
-// byte). Keys: the byte, or lead * 256 + trail, which cannot collide since a lead byte is never
-// a character of its own elsewhere. fn returns false to stop.
+// Characters as the text's encoding splits it, from byte from on (which must begin one), with
+// a key each: for Shift-JIS the byte, or lead * 256 + trail, which cannot collide since a lead
+// byte is never a character of its own elsewhere; for UTF-8 the code point plus 0x10000 (a bad
+// sequence is U+FFFD). fn returns false to stop.
 template <typename Fn>
 void forEachCharacter(std::string_view s, std::size_t from, TTextEncoding encoding, Fn&& fn) {
     std::size_t i = from;
     if (encoding == teUtf8) {
-        // A code point is its own key, offset past the Shift-JIS codes; a bad sequence is
-        // drawn as U+FFFD and measured as one.
         while (i < s.size()) {
             const Utf8Char c = DecodeUtf8At(s, i);
             if (!fn(0x10000u + static_cast<std::uint32_t>(c.codePoint), i, c.length))
@@ -55,57 +51,86 @@ void forEachCharacter(std::string_view s, std::size_t from, TTextEncoding encodi
     }
 }
 
-// Whether the font engine's advance of c in a string of its own is its glyph's advance as the
-// font gives it: a character of a script that shapes without context, drawn by one glyph.
-// Marks, format characters, separators other than spaces and the scripts whose letters take
-// their form from their neighbours are measured alone instead.
-bool measuresByGlyph(QChar c) {
-    if (c.isSurrogate())
+// Whether the advance of c in a text of its own is its glyph's advance as the font gives it: a
+// character of a script that shapes without context, drawn by one glyph. Marks, format
+// characters, separators other than spaces and the scripts whose letters take their form from
+// their neighbours are shaped alone instead.
+bool measuresByGlyph(char16_t c) {
+    if (c >= 0xD800 && c < 0xE000)
         return false;
-    if (c.unicode() == u' ' || c.unicode() == 0x3000)
+    if (c == u' ' || c == 0x3000)
         return true;
-    switch (c.category()) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-    case QChar::Punctuation_Connector:
-    case QChar::Punctuation_Dash:
-    case QChar::Punctuation_Open:
-    case QChar::Punctuation_Close:
-    case QChar::Punctuation_InitialQuote:
-    case QChar::Punctuation_FinalQuote:
-    case QChar::Punctuation_Other:
-    case QChar::Symbol_Math:
-    case QChar::Symbol_Currency:
-    case QChar::Symbol_Modifier:
-    case QChar::Symbol_Other:
+    switch (u_charType(c)) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
         break;
     default:
         return false;
     }
-    switch (c.script()) {
-    case QChar::Script_Common:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
+    UErrorCode err = U_ZERO_ERROR;
+    switch (uscript_getScript(c, &err)) {
+    case USCRIPT_COMMON:
+    case USCRIPT_LATIN:
+    case USCRIPT_GREEK:
+    case USCRIPT_CYRILLIC:
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
         return true;
     default:
         return false;
     }
 }
 
+int roundToInt(double d) {
+    return d >= 0.0 ? static_cast<int>(d + 0.5) : static_cast<int>(d - 0.5);
+}
+
+std::uint32_t argbOf(TColor c) {
+    const std::uint32_t bgr = ColorToRGB(c);
+    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
 } // namespace
 
-FontFace::FontFace(const TFont& f)
-    : font_(ToQFont(f)), metrics_(font_), height_(metrics_.height()), ascent_(metrics_.ascent()) {}
+std::u16string DrawableText(std::string_view s, TTextEncoding encoding) {
+    std::u16string text(s.size(), u'\0');
+    const std::size_t n =
+        encoding == teUtf8 ? DecodeUtf8(s, text.data()) : DecodeShiftJis(s, text.data());
+    text.resize(n);
+    for (char16_t& c : text)
+        if (c < 0x20 || c == 0x7F)
+            c = 0xFFFD;
+    return text;
+}
+
+void SetTextMeasureCache(bool enabled) {
+    measureCache = enabled;
+}
+
+FontFace::FontFace(const TFont& f) : mono_(RequestFor(f, false)), smooth_(RequestFor(f, true)) {
+    if (GlyphEngine* e = FontSetFor(mono_, script::Common)->primary()) {
+        ascent_ = e->ascent().toInt();
+        height_ = ascent_ + e->descent().toInt();
+    }
+}
 
 std::int32_t& FontFace::slot(std::uint32_t key) {
     const std::size_t pageIndex = key >> 8;
@@ -119,46 +144,48 @@ std::int32_t& FontFace::slot(std::uint32_t key) {
     return (*page)[key & 0xFF];
 }
 
-void FontFace::measureAhead(std::string_view text, std::size_t from, TTextEncoding encoding) {
-    if (!raw_)
-        raw_ = std::make_unique<QRawFont>(QRawFont::fromFont(font_));
-    const bool batch = raw_->isValid();
+FontFace::Ink& FontFace::inkSlot(std::uint32_t key) {
+    const std::size_t pageIndex = key >> 8;
+    if (pageIndex >= inks_.size())
+        inks_.resize(pageIndex + 1);
+    auto& page = inks_[pageIndex];
+    if (!page)
+        page = std::make_unique<std::array<Ink, 256>>();
+    return (*page)[key & 0xFF];
+}
 
-    QString batched;
-    std::vector<std::int32_t*> batchedSlots;
-    const std::size_t end = from + MeasureAheadBytes;
-    forEachCharacter(text, from, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
-        if (i >= end)
-            return false;
-        std::int32_t& a = slot(key);
-        if (a != -1)
-            return true;
-        const QString c = DrawableText(text.substr(i, n), encoding);
-        if (batch && c.size() == 1 && measuresByGlyph(c[0])) {
-            batched += c[0];
-            batchedSlots.push_back(&a);
-            a = Queued;
-        } else {
-            a = metrics_.horizontalAdvance(c);
-        }
-        return true;
-    });
-    if (batchedSlots.empty())
-        return;
+int FontFace::horizontalAdvance(std::u16string text) {
+    // A string terminator ends what is measured.
+    if (const std::size_t stop = text.find(u'\x9C'); stop != std::u16string::npos)
+        text.resize(stop);
+    if (text.empty())
+        return 0;
+    return LayOutText(mono_, text).width().toInt();
+}
 
-    const QList<quint32> glyphs = raw_->glyphIndexesForString(batched);
-    const QList<QPointF> advances = raw_->advancesForGlyphIndexes(glyphs);
-    const bool complete =
-        glyphs.size() == batched.size() && advances.size() == static_cast<qsizetype>(glyphs.size());
-    for (qsizetype k = 0; k < batched.size(); ++k) {
-        // A character the font has no glyph for is drawn from a fallback font: measured alone,
-        // the font engine finds it there.
-        if (complete && glyphs[k] != 0)
-            *batchedSlots[static_cast<std::size_t>(k)] = qRound(advances[k].x());
-        else
-            *batchedSlots[static_cast<std::size_t>(k)] =
-                metrics_.horizontalAdvance(QString(batched[k]));
+FontFace::EdgeRect FontFace::boundingRect(const std::u16string& text) {
+    if (text.empty())
+        return {};
+    const TextBox b = LayoutBox(LayOutText(mono_, text));
+    EdgeRect r;
+    r.x1 = b.x.toInt();
+    r.y1 = b.y.toInt();
+    r.x2 = r.x1 + b.width.toInt() - 1;
+    r.y2 = r.y1 + b.height.toInt() - 1;
+    return r;
+}
+
+int FontFace::measureCharacter(std::string_view character, TTextEncoding encoding) {
+    const std::u16string c = DrawableText(character, encoding);
+    if (c.size() == 1 && measuresByGlyph(c[0])) {
+        // A character the font itself holds: its glyph's own advance. One it lacks is drawn
+        // from a fallback font, which shaping finds.
+        GlyphEngine* primary = FontSetFor(mono_, script::Common)->primary();
+        if (primary)
+            if (const std::uint32_t g = primary->glyphIndex(c[0]))
+                return roundToInt(primary->advance(g).toReal());
     }
+    return horizontalAdvance(c);
 }
 
 int FontFace::width(std::string_view s, TTextEncoding encoding) {
@@ -171,9 +198,8 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
     if (length > text.size())
         length = text.size();
     if (!measureCache)
-        return length == 0
-                   ? 0
-                   : metrics_.horizontalAdvance(DrawableText(text.substr(0, length), encoding));
+        return length == 0 ? 0 : horizontalAdvance(DrawableText(text.substr(0, length), encoding));
+    const std::lock_guard<std::mutex> guard(lock_);
     if (run.start != text.data() || run.face != this || run.settled > length) {
         run.start = text.data();
         run.face = this;
@@ -185,102 +211,178 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
     // to come), so it is added afresh each time.
     const std::string_view prefix = text.substr(0, length);
     int last = 0;
-    forEachCharacter(
-        prefix, run.settled, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
-            std::int32_t* a = &slot(key);
-            if (*a < 0) {
-                measureAhead(text, i, encoding);
-                // The prefix's last character may split otherwise in the longer
-                // text (a lead byte cut off from its trail): then it is measured
-                // alone.
-                if (*a < 0)
-                    *a = metrics_.horizontalAdvance(DrawableText(prefix.substr(i, n), encoding));
-            }
-            if (i + n < length) {
-                run.settled = i + n;
-                run.settledWidth += *a;
-            } else {
-                last = *a;
-            }
-            return true;
-        });
+    forEachCharacter(prefix, run.settled, encoding,
+                     [&](std::uint32_t key, std::size_t i, std::size_t n) {
+                         std::int32_t& a = slot(key);
+                         if (a < 0)
+                             a = measureCharacter(prefix.substr(i, n), encoding);
+                         if (i + n < length) {
+                             run.settled = i + n;
+                             run.settledWidth += a;
+                         } else {
+                             last = a;
+                         }
+                         return true;
+                     });
     return run.settledWidth + last;
 }
 
-QRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
-    QRect box;
+TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
+    EdgeRect box;
     int x = 0;
     bool fromContext = false;
-    forEachCharacter(s, 0, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
-        const std::size_t pageIndex = key >> 8;
-        if (pageIndex >= inks_.size())
-            inks_.resize(pageIndex + 1);
-        auto& page = inks_[pageIndex];
-        if (!page)
-            page = std::make_unique<std::array<Ink, 256>>();
-        Ink& ink = (*page)[key & 0xFF];
-        const std::string_view character = s.substr(i, n);
-        if (ink.state == Ink::Unknown) {
-            const QString c = DrawableText(character, encoding);
-            const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
-            ink.state = alone ? Ink::Known : Ink::FromContext;
-            if (alone)
-                ink.box = metrics_.boundingRect(c);
-        }
-        if (ink.state == Ink::FromContext) {
-            fromContext = true;
-            return false;
-        }
-        box = box.united(ink.box.translated(x, 0));
-        x += width(character, encoding);
-        return true;
-    });
-    return fromContext ? metrics_.boundingRect(DrawableText(s, encoding)) : box;
+    auto united = [](EdgeRect a, EdgeRect b) {
+        auto isNull = [](const EdgeRect& r) { return r.x2 == r.x1 - 1 && r.y2 == r.y1 - 1; };
+        if (isNull(a))
+            return b;
+        if (isNull(b))
+            return a;
+        // Edges read left to right and top to bottom whichever way round they are stored.
+        auto span = [](int lo, int hi, int& first, int& last) {
+            first = lo;
+            last = lo - 1;
+            if (hi < lo - 1)
+                first = hi + 1;
+            else
+                last = hi;
+        };
+        int l1, r1, l2, r2, t1, b1, t2, b2;
+        span(a.x1, a.x2, l1, r1);
+        span(b.x1, b.x2, l2, r2);
+        span(a.y1, a.y2, t1, b1);
+        span(b.y1, b.y2, t2, b2);
+        return EdgeRect{std::min(l1, l2), std::min(t1, t2), std::max(r1, r2), std::max(b1, b2)};
+    };
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        forEachCharacter(s, 0, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
+            Ink& ink = inkSlot(key);
+            const std::string_view character = s.substr(i, n);
+            if (ink.state == Ink::Unknown) {
+                const std::u16string c = DrawableText(character, encoding);
+                const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
+                ink.state = alone ? Ink::Known : Ink::FromContext;
+                if (alone)
+                    ink.box = boundingRect(c);
+            }
+            if (ink.state == Ink::FromContext) {
+                fromContext = true;
+                return false;
+            }
+            EdgeRect moved = ink.box;
+            moved.x1 += x;
+            moved.x2 += x;
+            box = united(box, moved);
+            guard.unlock();
+            x += width(character, encoding);
+            guard.lock();
+            return true;
+        });
+    }
+    if (fromContext)
+        box = boundingRect(DrawableText(s, encoding));
+    return {box.x1, box.y1, box.x2 + 1, box.y2 + 1};
 }
 
-FontFace& FaceFor(const TFont& f) {
-    using Key = std::tuple<std::string, int, std::uint8_t>;
-    struct Entry {
-        std::unique_ptr<FontFace> face;
-        std::uint64_t lastUse = 0;
+std::shared_ptr<const TextLayout> FontFace::layoutFor(const std::u16string& text, bool antialias) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    auto key = std::make_pair(text, antialias);
+    if (auto it = shaped_.find(key); it != shaped_.end()) {
+        ages_.splice(ages_.end(), ages_, it->second.age);
+        return it->second.layout;
+    }
+    if (shaped_.size() >= MaxShapedTexts) {
+        shaped_.erase(ages_.front());
+        ages_.pop_front();
+    }
+    auto layout = std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
+    ages_.push_back(key);
+    shaped_.emplace(std::move(key), Shaped{layout, std::prev(ages_.end())});
+    return layout;
+}
+
+void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s,
+                    TTextEncoding encoding, TColor colour, bool antialias) {
+    if (image.isNull() || s.empty())
+        return;
+    const std::u16string text = DrawableText(s, encoding);
+    if (text.empty())
+        return;
+    const std::shared_ptr<const TextLayout> layout = layoutFor(text, antialias);
+    const std::uint32_t argb = argbOf(colour);
+    // Glyphs too big to keep are filled as outlines, one path per stretch of one font.
+    std::vector<GlyphEngine::PathElement> path;
+    int pathGroup = -1;
+    auto flush = [&] {
+        if (!path.empty())
+            FillOutline(image, path, argb, antialias);
+        path.clear();
     };
-    // Runaway size tags can ask for any number of sizes; past a few dozen faces the one used
-    // longest ago makes room.
-    static std::map<Key, Entry> faces;
-    static std::uint64_t clock = 0;
+    PlaceGlyphs(*layout, Fixed26::fromInt(x), Fixed26::fromInt(baselineY),
+                [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
+                    if (engine.outlineDrawing()) {
+                        if (group != pathGroup)
+                            flush();
+                        pathGroup = group;
+                        engine.outline(glyph, gx.toReal(), gy.toReal(), path);
+                        return;
+                    }
+                    const GlyphBitmap* bitmap = nullptr;
+                    GlyphPlacement at;
+                    if (!engine.drawable(glyph, bitmap, at))
+                        return;
+                    BlitGlyph(image, *bitmap, FloorToInt(gx) + at.left, gy.toInt() - at.top,
+                              at.width, at.height, argb);
+                });
+    flush();
+}
+
+namespace {
+
+using FaceKey = std::tuple<std::string, int, std::uint8_t>;
+struct FaceEntry {
+    std::shared_ptr<FontFace> face;
+    std::uint64_t lastUse = 0;
+};
+// Runaway size tags can ask for any number of sizes; past a few dozen faces the one used
+// longest ago makes room (whoever holds it keeps it).
+struct Faces {
+    std::mutex lock;
+    std::map<FaceKey, FaceEntry> faces;
+    std::uint64_t clock = 0;
+};
+Faces& faceCache() {
+    static Faces f;
+    return f;
+}
+
+} // namespace
+
+void ForgetFaces() {
+    Faces& c = faceCache();
+    const std::lock_guard<std::mutex> guard(c.lock);
+    c.faces.clear();
+}
+
+std::shared_ptr<FontFace> FaceFor(const TFont& f) {
+    Faces& c = faceCache();
+    auto& faces = c.faces;
+    auto& clock = c.clock;
+    const std::lock_guard<std::mutex> guard(c.lock);
+    using Key = FaceKey;
+    using Entry = FaceEntry;
     Key key{f.Name.str(), f.Size, f.Style.Bits()};
     auto it = faces.find(key);
     if (it == faces.end()) {
-        if (faces.size() >= 64) {
+        if (faces.size() >= MaxFaces) {
             auto oldest = faces.begin();
             for (auto e = faces.begin(); e != faces.end(); ++e)
                 if (e->second.lastUse < oldest->second.lastUse)
                     oldest = e;
             faces.erase(oldest);
-            ++generation;
         }
-        it = faces.emplace(std::move(key), Entry{std::make_unique<FontFace>(f), 0}).first;
+        it = faces.emplace(std::move(key), Entry{std::make_shared<FontFace>(f), 0}).first;
     }
     it->second.lastUse = ++clock;
-    return *it->second.face;
-}
-
-int FaceGeneration() {
-    return generation;
-}
-
-QString DrawableText(std::string_view s, TTextEncoding encoding) {
-    QString text;
-    text.resize(static_cast<qsizetype>(s.size()));
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    const std::size_t n = encoding == teUtf8 ? DecodeUtf8(s, out) : DecodeShiftJis(s, out);
-    text.resize(static_cast<qsizetype>(n));
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QChar(QChar::ReplacementCharacter);
-    return text;
-}
-
-void SetTextMeasureCache(bool enabled) {
-    measureCache = enabled;
+    return it->second.face;
 }

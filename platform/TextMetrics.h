@@ -1,82 +1,110 @@
 #pragma once
-// Measuring and preparing Shift-JIS or UTF-8 text for drawing in a TFont. Internal to the platform
-// layer.
+// Measuring and drawing Shift-JIS or UTF-8 text in a TFont. Internal to the platform layer.
 //
-// The width of a text is the sum of its characters' advances, as the font engine gives them
-// for the character alone: with whole-pixel hinted advances and kerning off that equals the
-// font engine's width of the whole text, and it is what drawing the text places. Advances are
-// cached per font and character, so the layout's many measurements of growing runs cost a table
-// lookup per character instead of a run of the shaper. Characters not seen before are measured
-// together, many in one call into the font engine, so that a font's first use is cheap too.
+// Units are pixels. The width of a text is the sum of its characters' advances, each as the
+// font gives it for the character alone: with whole-pixel hinted advances and kerning off that
+// is what drawing the text places. Advances are cached per font and character, so the layout's
+// many measurements of growing runs cost a table lookup per character. Text is drawn from
+// glyphs rendered once and kept; what a text shapes into is kept too, so drawing the same text
+// again shapes nothing.
+//
+// A FontFace may be used from several threads at once; each call locks what it touches.
 #include "AnsiString.h"
 #include "Canvas.h"
+#include "Colors.h"
 #include "Font.h"
+#include "FontRequest.h"
+#include "PixelImage.h"
+#include "Rect.h"
 #include "TextEncoding.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QRawFont>
-#include <QRect>
-#include <QString>
 #include <array>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
+
+struct TextLayout;
 
 class FontFace {
 public:
     explicit FontFace(const TFont& f);
-    const QFont& font() const { return font_; }
-    const QFontMetrics& metrics() const { return metrics_; }
-    // Pixels: the cell height (ascent + descent) and the ascent, kept from the font engine once.
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // The cell height (ascent + descent) and the ascent, whole pixels.
     int height() const { return height_; }
     int ascent() const { return ascent_; }
-    // Pixels; the advance of the whole of s.
+    // The advance of the whole of s.
     int width(std::string_view s, TTextEncoding encoding = teShiftJis);
-    // Pixels; the advance of the first length bytes of text, the same as width of them. run
-    // keeps what has been summed of them between calls on the same text, so that a run that
-    // grows at its end is not summed again from its start. The bytes of text past length may
-    // be measured ahead of need.
+    // The advance of the first length bytes of text, the same as width of them. run keeps what
+    // has been summed of them between calls on the same text, so that a run that grows at its
+    // end is not summed again from its start. The bytes past length may be measured ahead.
     int prefixWidth(std::string_view text, std::size_t length, TRunMeasure& run,
                     TTextEncoding encoding);
-    // The box of the ink that drawing s puts down, from the origin of its baseline: the
-    // characters' own ink boxes, each kept per character, at the places their advances give
-    // them. Where a character may take its shape from its neighbours, the whole text's box from
-    // the font engine.
-    QRect inkBox(std::string_view s, TTextEncoding encoding);
+    // The box of the ink that drawing s puts down, relative to the origin of its baseline (y
+    // downward): the characters' own ink boxes, each kept per character, at the places their
+    // advances give them; where a character may take its shape from its neighbours, the whole
+    // text's box. An empty text has an empty box at the origin.
+    TRect inkBox(std::string_view s, TTextEncoding encoding);
+
+    // Draws s with its baseline origin at (x, baselineY) in colour, smooth or one bit a pixel,
+    // clipped to image. Colour glyphs (emoji) keep their own colours.
+    void draw(TPixelImage& image, int x, int baselineY, std::string_view s, TTextEncoding encoding,
+              TColor colour, bool antialias);
 
 private:
-    // The cached advance of key, or -1 when it has not been measured yet.
+    // A rectangle as inclusive edges; x2 < x1 (or y2 < y1) for one without width (height).
+    struct EdgeRect {
+        int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    };
+    // Ink boxes by the same keys as advances; a character whose box depends on its neighbours
+    // has none.
+    struct Ink {
+        EdgeRect box;
+        enum : std::uint8_t { Unknown, Known, FromContext } state = Unknown;
+    };
+    EdgeRect boundingRect(const std::u16string& text);
+    int horizontalAdvance(std::u16string text);
+    // The cached advance of key, or -1 when it has not been measured yet; with lock_ held.
     std::int32_t& slot(std::uint32_t key);
-    // Measures every character of text from byte from on (up to a bound) whose advance is not
-    // cached yet: those the font itself holds in one call into the font engine, the rest alone.
-    void measureAhead(std::string_view text, std::size_t from, TTextEncoding encoding);
-    QFont font_;
-    QFontMetrics metrics_;
-    int height_;
-    int ascent_;
-    // The font's own glyphs, without fallback fonts; made on first use.
-    std::unique_ptr<QRawFont> raw_;
+    Ink& inkSlot(std::uint32_t key);
+    int measureCharacter(std::string_view character, TTextEncoding encoding);
+    std::shared_ptr<const TextLayout> layoutFor(const std::u16string& text, bool antialias);
+
+    FontRequest mono_, smooth_;
+    int height_ = 0;
+    int ascent_ = 0;
+    std::mutex lock_;
     // By key (a Shift-JIS code below 0x10000, a Unicode code point plus 0x10000 above), in pages
     // of 256 made on first use; -1 until measured.
     std::vector<std::unique_ptr<std::array<std::int32_t, 256>>> advances_;
-    // Ink boxes by the same keys; a character whose box depends on its neighbours has none.
-    struct Ink {
-        QRect box;
-        enum : std::uint8_t { Unknown, Known, FromContext } state = Unknown;
-    };
     std::vector<std::unique_ptr<std::array<Ink, 256>>> inks_;
+    // Texts drawn lately, shaped; the oldest goes first.
+    struct Shaped {
+        std::shared_ptr<const TextLayout> layout;
+        std::list<std::pair<std::u16string, bool>>::iterator age;
+    };
+    std::map<std::pair<std::u16string, bool>, Shaped> shaped_;
+    std::list<std::pair<std::u16string, bool>> ages_;
 };
 
-// The face for f, from a small process-wide cache. A face stays valid until the cache is
-// emptied, which changes FaceGeneration().
-FontFace& FaceFor(const TFont& f);
-int FaceGeneration();
+// The face for f from the process-wide cache. The face stays valid while the pointer is held;
+// the cache keeps a bounded number of faces besides.
+std::shared_ptr<FontFace> FaceFor(const TFont& f);
 
-// The text as it is drawn: decoded, with control characters, which have no glyph, as U+FFFD.
-QString DrawableText(std::string_view s, TTextEncoding encoding = teShiftJis);
+// Empties the cache of FaceFor, for faces that fonts added since would change; faces still
+// held stay valid.
+void ForgetFaces();
 
-// For tests and benchmarks: false measures every text whole with the font engine instead of
-// summing cached advances. The two must agree.
+// The text as it is drawn, UTF-16: decoded, with control characters, which have no glyph, as
+// U+FFFD.
+std::u16string DrawableText(std::string_view s, TTextEncoding encoding = teShiftJis);
+
+// For tests and benchmarks: false measures every text whole with the shaper instead of summing
+// cached advances. The two must agree.
 void SetTextMeasureCache(bool enabled);

@@ -7,7 +7,7 @@
 #include "app/frmFont.h"
 #include "app/msg3main.h"
 #include "desktop/Application.h"
-#include "platform/FontResolver.h"
+#include "desktop/QtFont.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Measuring and drawing text on a canvas: one font for both, the cell's top-left at (x, y),
 // and brushes that fill the cell or leave it alone.
 #include "platform/Bitmap.h"
-#include "platform/FontResolver.h"
+#include "desktop/QtFont.h"
 #include "platform/SysUtils.h"
 #include "support/Pixels.h"
 

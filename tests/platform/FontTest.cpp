@@ -1,5 +1,6 @@
 // Point sizes, pixel heights and the installed face a font resolves to.
 #include "platform/FontResolver.h"
+#include "desktop/QtFont.h"
 #include "platform/SysUtils.h"
 
 #include <QFontInfo>

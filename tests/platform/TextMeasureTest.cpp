@@ -3,10 +3,13 @@
 // give exactly what the font engine gives for the text measured whole and alone.
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "desktop/QtFont.h"
 #include "platform/SysUtils.h"
 #include "platform/TextMetrics.h"
 #include "support/Pixels.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -97,16 +100,19 @@ TEST(TextMeasureTest, CharactersMeasuredTogetherEqualEachMeasuredAlone) {
         for (const Encoded& t : texts) {
             SCOPED_TRACE(testing::Message() << c.face << ' ' << c.size << ' ' << int(c.style.Bits())
                                             << " encoding " << int(t.encoding));
-            // A face of its own, so that nothing is measured before the whole text is.
+            // A face of its own, so that nothing is measured before the whole text is; each
+            // character alone is measured by the toolkit, which the renderer must agree with.
             FontFace face(fontOf(c));
+            const QFontMetrics toolkit(ToQFont(fontOf(c)));
             std::string all;
             for (const std::string& character : t.characters)
                 all += character;
             int sum = 0;
             const int whole = face.width(all, t.encoding);
             for (const std::string& character : t.characters) {
-                const int alone =
-                    face.metrics().horizontalAdvance(DrawableText(character, t.encoding));
+                const std::u16string drawn = DrawableText(character, t.encoding);
+                const int alone = toolkit.horizontalAdvance(
+                    QString::fromUtf16(drawn.data(), static_cast<qsizetype>(drawn.size())));
                 ASSERT_EQ(face.width(character, t.encoding), alone) << character;
                 sum += alone;
             }
