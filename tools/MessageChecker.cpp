@@ -49,9 +49,9 @@ void checkBackslash(const AnsiString& text, const TMessageToken& token, TTextEnc
             {Kind::Backslash, at,
              atEnd ? std::string("a backslash at the end escapes nothing and is "
                                  "drawn; \\\\ shows one")
-                   : "a backslash before " +
+                   : "a backslash before '" +
                          quote(text, at + 1, CharLengthAt(text, at + 1, encoding), encoding) +
-                         " escapes nothing and is drawn; only \\#, \\<, \\> "
+                         "' escapes nothing and is drawn; only \\#, \\<, \\> "
                          "and \\\\ are escapes"});
         return;
     }
