@@ -143,6 +143,27 @@ TEST(PlayerEscapeTest, EscapedHashAndAngleBracketAreText) {
             }
 }
 
+// The line-breaking rules see the escaped characters as text: wrapped in a narrow box, the
+// lines hold every character once and no backslash.
+TEST(PlayerEscapeTest, LineBreakRulesSeeTheEscapedCharacters) {
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::ShiftJis}) {
+        TPixelImage picture = patternPicture();
+        msgview::Player player;
+        msgview::Options options = quickOptions(Effect::KeyWait, encoding);
+        options.lineBreak = msgview::LineBreak::Normal;
+        player.setOptions(options);
+        player.setTextBox({0, 0, 60, 217});
+        playToEnd(player, picture, "C\\# rocks, \\#1 fan \\<3 \\\\o/");
+        std::string joined;
+        for (const std::string& page : player.backlog())
+            for (const char c : page)
+                if (c != '\n')
+                    joined += c;
+        EXPECT_EQ(joined, "C# rocks, #1 fan <3 \\o/") << nameOf(encoding);
+        EXPECT_EQ(player.charactersShown(), 23) << nameOf(encoding);
+    }
+}
+
 // Off, a backslash is text and '#' and '<' are markup, as in the engine.
 TEST(PlayerEscapeTest, OffEveryBackslashIsText) {
     for (const Encoding encoding : {Encoding::Utf8, Encoding::ShiftJis}) {
