@@ -13,22 +13,29 @@ namespace {
 
 // Walks text's tokens as the layout meets them and hands each drawn piece to
 // onPiece(start, gapFirst, plain): a character, a '#' as "\n", or a ruby's base as a whole;
-// gapFirst is the first position after the piece before it.
+// an escape as the character it shows, starting at its backslash; gapFirst is the first
+// position after the piece before it.
 template <class OnPiece>
-void walkPieces(const AnsiString& text, TTextEncoding encoding, bool ruby, OnPiece&& onPiece) {
+void walkPieces(const AnsiString& text, TTextEncoding encoding, bool ruby, bool escapes,
+                OnPiece&& onPiece) {
     const int length = text.Length();
     const std::string_view bytes = text.view();
     auto slice = [&](int pos, int count) {
         return bytes.substr(static_cast<std::size_t>(pos - 1),
                             static_cast<std::size_t>(std::min(count, length - pos + 1)));
     };
-    TMessageTokenizer tokens(text, encoding);
+    TMessageTokenizer tokens(text, encoding, nullptr, escapes);
     int gapFirst = 1;
     for (int pos = 1; pos <= length;) {
         const TMessageToken token = tokens.At(pos);
         pos = token.End;
         if (token.Kind == TMessageToken::tkCharacter) {
             onPiece(token.Start, gapFirst, slice(token.Start, token.End - token.Start));
+            gapFirst = token.End;
+            continue;
+        }
+        if (token.Kind == TMessageToken::tkEscape) {
+            onPiece(token.Start, gapFirst, slice(token.Mark, token.End - token.Mark));
             gapFirst = token.End;
             continue;
         }
@@ -53,10 +60,10 @@ void walkPieces(const AnsiString& text, TTextEncoding encoding, bool ruby, OnPie
 } // namespace
 
 TLineBreakRules::TLineBreakRules(const AnsiString& text, TTextEncoding encoding, TLineBreak rules,
-                                 bool ruby) {
+                                 bool ruby, bool escapes) {
     std::string plain;
     plain.reserve(static_cast<std::size_t>(text.Length()));
-    walkPieces(text, encoding, ruby,
+    walkPieces(text, encoding, ruby, escapes,
                [&](int, int, std::string_view piece) { plain.append(piece); });
     const std::vector<std::uint32_t> breaks = LineBreakOpportunities(plain, encoding, rules);
 
@@ -65,7 +72,7 @@ TLineBreakRules::TLineBreakRules(const AnsiString& text, TTextEncoding encoding,
     std::size_t offset = 0;
     std::size_t k = 0;
     int before = 0;
-    walkPieces(text, encoding, ruby, [&](int start, int gapFirst, std::string_view piece) {
+    walkPieces(text, encoding, ruby, escapes, [&](int start, int gapFirst, std::string_view piece) {
         while (k < breaks.size() && breaks[k] < offset)
             ++k;
         if (k < breaks.size() && breaks[k] == offset && before > 0)

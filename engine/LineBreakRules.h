@@ -14,9 +14,11 @@
 
 class TLineBreakRules {
 public:
-    // Reads text as the layout walks it; ruby says whether "<Rbase|reading>" tags are rubies.
-    // Throws Exception when the platform cannot load the rules.
-    TLineBreakRules(const AnsiString& text, TTextEncoding encoding, TLineBreak rules, bool ruby);
+    // Reads text as the layout walks it; ruby says whether "<Rbase|reading>" tags are rubies,
+    // escapes whether the tokenizer reads escapes. Throws Exception when the platform cannot
+    // load the rules.
+    TLineBreakRules(const AnsiString& text, TTextEncoding encoding, TLineBreak rules, bool ruby,
+                    bool escapes = false);
 
     // Where the line that began at lineStart ends when the character or tag at q, the first
     // that does not fit, is to begin the next line: q when a line may begin there; otherwise the

@@ -7,12 +7,14 @@
 
 TLineBuilder::TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int32_t effect,
                            int boxWidth, TListBuilder& list)
-    : engine_(engine), text_(text), tokens_(text, engine.FEncoding, &engine.tagEndMemo_),
+    : engine_(engine), text_(text),
+      tokens_(text, engine.FEncoding, &engine.tagEndMemo_, engine.FEscapes),
       canvas_(*engine.canvas()), list_(list), textLength_(text.Length()), boxWidth_(boxWidth),
       perChar_(effect == EFF_CHAR_KEYWAIT || effect == EFF_CHAR_SCROLL),
-      lineWaits_(effect == EFF_LINE_KEYWAIT || effect == EFF_LINE_SCROLL) {
+      lineWaits_(effect == EFF_LINE_KEYWAIT || effect == EFF_LINE_SCROLL),
+      runEnders_(engine.FEscapes ? "<#\\" : "<#") {
     if (engine.FLineBreak != lbCharacter)
-        rules_.emplace(text, engine.FEncoding, engine.FLineBreak, engine.FRuby);
+        rules_.emplace(text, engine.FEncoding, engine.FLineBreak, engine.FRuby, engine.FEscapes);
     if (engine.FPunctuationPause && perChar_)
         pauses_.emplace(engine.FShortPause, engine.FLongPause, engine.FEncoding);
 }
@@ -23,7 +25,7 @@ int TLineBuilder::runWidth(int runStartAt, int length) {
     if (from >= whole.size())
         return canvas_.TextWidth(std::string_view(), 0, runMeasure_);
     if (runEnd_ < from || runEnd_ == 0) {
-        runEnd_ = whole.find_first_of("<#", from);
+        runEnd_ = whole.find_first_of(runEnders_, from);
         if (runEnd_ == std::string_view::npos)
             runEnd_ = whole.size();
     }
@@ -51,10 +53,9 @@ TLineBuilder::TLine TLineBuilder::layLine() {
 
     lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
     if (!perChar_) {
-        // A '#' is never drawn. An empty run has no last byte: the byte before it may be a
-        // '#' skipped with an unclosed '<', which is no part of the run.
-        const bool endsWithHash = runLength_ > 0 && text_[runStart_ + runLength_ - 1] == '#';
-        const int drawnLength = runLength_ - (endsWithHash ? 1 : 0);
+        // A '#' is never drawn; the line knows it ended with one, as an escaped '#' that ends
+        // the run is drawn.
+        const int drawnLength = runLength_ - (endedWithHash_ ? 1 : 0);
         list_.append(NODE_TEXT, 0, lineWidth_, runStart_, drawnLength);
         lineWidth_ += runWidth(runStart_, drawnLength);
         pendingWidth_ = 0;
@@ -73,14 +74,18 @@ TLineBuilder::TLine TLineBuilder::layLine() {
 
 bool TLineBuilder::takeLine() {
     measuredRunWidth_ = -1;
+    endedWithHash_ = false;
     for (;;) {
         // Take one character into the run; p is its last byte.
         const TMessageToken token = tokens_.At(runStart_ + runLength_);
+        if (token.Kind == TMessageToken::tkEscape)
+            takeEscape(token);
         const int charLength = token.CharLength();
         runLength_ += charLength;
         const int p = runStart_ + runLength_ - 1;
 
         if (token.Kind == TMessageToken::tkHash) {
+            endedWithHash_ = true;
             if (engine_.FEnterKeyWait)
                 list_.append(NODE_KEYWAIT, 0, lineWidth_ + pendingWidth_);
             return false;
@@ -117,9 +122,16 @@ bool TLineBuilder::takeLine() {
         const bool rubyNext = engine_.FRuby && nextToken.Kind == TMessageToken::tkTag &&
                               nextToken.Mark == next &&
                               FindRuby(text_, next, nextToken.Close, engine_.FEncoding, nextRuby);
-        const int widthWithNext =
-            rubyNext ? runWidth(runStart_, runLength_) + MeasureRuby(canvas_, text_, nextRuby).width
-                     : runWidth(runStart_, runLength_ + nextToken.CharLength());
+        // An escape's backslash is not drawn: the character it shows begins a run of its own.
+        int widthWithNext = 0;
+        if (rubyNext)
+            widthWithNext =
+                runWidth(runStart_, runLength_) + MeasureRuby(canvas_, text_, nextRuby).width;
+        else if (nextToken.Kind == TMessageToken::tkEscape)
+            widthWithNext = runWidth(runStart_, runLength_) +
+                            canvas_.TextWidth(text_.SubString(nextToken.Mark, 1));
+        else
+            widthWithNext = runWidth(runStart_, runLength_ + nextToken.CharLength());
         if (!(widthWithNext < boxWidth_ - lineWidth_)) {
             if (rules_ && forcedEnd_ == 0) {
                 forcedEnd_ = rules_->lineEnd(restart_->start, next);
@@ -129,6 +141,19 @@ bool TLineBuilder::takeLine() {
         }
         measuredRunWidth_ = widthWithNext;
     }
+}
+
+void TLineBuilder::takeEscape(const TMessageToken& token) {
+    // The run so far ends before the backslash, as it would before a tag, and the character
+    // shown begins the next one.
+    if (!perChar_ && runLength_ > 0)
+        list_.append(NODE_TEXT, 0, lineWidth_, runStart_, runLength_);
+    lineWidth_ += runWidth(runStart_, runLength_);
+    pendingWidth_ = 0;
+    lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
+    runStart_ = token.Mark;
+    runLength_ = 0;
+    measuredRunWidth_ = -1;
 }
 
 bool TLineBuilder::takeTag(const TMessageToken& token, int p) {

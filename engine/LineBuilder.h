@@ -41,6 +41,8 @@ private:
     bool takeLine();
     // Takes the tag whose last character is in the run, at p with its token.
     bool takeTag(const TMessageToken& token, int p);
+    // Ends the run before an escape's backslash and begins the next at the character it shows.
+    void takeEscape(const TMessageToken& token);
     // The width of the run of length bytes from runStartAt, measured in place.
     int runWidth(int runStartAt, int length);
 
@@ -53,6 +55,7 @@ private:
     const int boxWidth_;
     const bool perChar_;
     const bool lineWaits_;
+    const char* const runEnders_; // the bytes where a run ends at the latest
 
     // Options of the layout; with all of them off none of this takes part.
     std::optional<TLineBreakRules> rules_;
@@ -63,10 +66,10 @@ private:
     // The run is measured in place, as the bytes of the text from its start on, and only as far
     // as it has grown since the last measurement: runMeasure_ follows it from one character to
     // the next and starts again with every new run. The canvas may measure ahead as far as the
-    // next '<' or '#', where the run ends at the latest (and the font with it), so that a font's
-    // first use measures the characters of the run together.
+    // next '<' or '#' (or backslash, with escapes), where the run ends at the latest (and the font
+    // with it), so that a font's first use measures the characters of the run together.
     TRunMeasure runMeasure_;
-    std::size_t runEnd_ = 0; // the index of the next '<' or '#' at or after the last run's start
+    std::size_t runEnd_ = 0; // the index of the next run ender at or after the last run's start
 
     // The line being laid.
     int runStart_ = 1;
@@ -78,4 +81,5 @@ private:
     // character is taken, the run is that very text in that very font, so the character
     // effects need not measure it again. A tag in between ends the run and this with it.
     int measuredRunWidth_ = -1;
+    bool endedWithHash_ = false; // the line being laid ended at a '#'
 };

@@ -31,8 +31,8 @@ std::int32_t FindCloser(const AnsiString& text, const AnsiString& closer, std::i
 }
 
 TMessageTokenizer::TMessageTokenizer(const AnsiString& text, TTextEncoding encoding,
-                                     TTagEndMemo* memo)
-    : text_(text), encoding_(encoding), memo_(memo) {
+                                     TTagEndMemo* memo, bool escapes)
+    : text_(text), encoding_(encoding), escapes_(escapes), memo_(memo) {
     if (memo_ == nullptr) {
         ownMemo_.text = text_.data();
         ownMemo_.length = text_.Length();
@@ -45,6 +45,15 @@ TMessageToken TMessageTokenizer::At(int pos) {
     token.Start = pos;
     const int last = pos + CharLengthAt(text_, pos, encoding_) - 1;
     const char byte = text_[last];
+    // A backslash that is a character of its own; CharLengthAt has already told a Shift-JIS
+    // trail byte 0x5C from it.
+    if (escapes_ && byte == '\\' && last == pos && pos < text_.Length() &&
+        IsEscapedByte(text_, pos + 1)) {
+        token.Kind = TMessageToken::tkEscape;
+        token.Mark = pos + 1;
+        token.End = pos + 2;
+        return token;
+    }
     if (byte != '<' && byte != '#') {
         token.Kind = TMessageToken::tkCharacter;
         token.Mark = pos;
@@ -76,6 +85,8 @@ std::vector<TPlacedToken> TMessageTokenizer::All() {
         } else if (token.Kind == TMessageToken::tkTag) {
             place.Column +=
                 CharacterCount(text_.SubString(token.Start, token.End - token.Start), encoding_);
+        } else if (token.Kind == TMessageToken::tkEscape) {
+            place.Column += 2;
         } else {
             ++place.Column;
         }

@@ -15,6 +15,12 @@
 //   '<' is inside the tag). A tag with none is unclosed: it and the byte behind it vanish, and
 //   its Close is that byte, Mark + 1.
 // - Reading stays linear in the length of the text, however many '<' are unclosed.
+// - With escapes on, a backslash that is a character of its own and is followed by '#', '<',
+//   '>' or a backslash makes an escape: one token that shows the byte behind it (at Mark) as a
+//   plain character, so that writers can type "C\# rocks" or "a \< b". A backslash before
+//   anything else or at the end is a character like any other. A 0x5C that is the second byte
+//   of a Shift-JIS character belongs to that character and escapes nothing. Inside a tag
+//   nothing is escaped: it closes at its first '>'. With escapes off no token is an escape.
 #include "platform/AnsiString.h"
 #include "platform/TextEncoding.h"
 
@@ -40,16 +46,20 @@ std::int32_t FindCloser(const AnsiString& text, const AnsiString& closer, std::i
                         TTagEndMemo* memo);
 
 struct TMessageToken {
-    enum TKind : unsigned char { tkCharacter, tkTag, tkHash };
+    enum TKind : unsigned char { tkCharacter, tkTag, tkHash, tkEscape };
     TKind Kind = tkCharacter;
-    int Start = 1; // 1-based position of the first byte
-    int Mark = 1;  // the '<' or '#' of a tag or '#'; Start for a character
+    int Start = 1; // 1-based position of the first byte (an escape's backslash)
+    int Mark = 1;  // the '<' or '#' of a tag or '#'; an escape's shown byte; Start for a character
     int Close = 0; // a tag's '>', or Mark + 1 when it is unclosed; 0 for the others
     int End = 2;   // where the next token begins
 
     // Bytes of the character that begins at Start as the encoding reads it: for a tag or '#',
-    // up to and including its '<' or '#'.
-    int CharLength() const { return Kind == tkCharacter ? End - Start : Mark - Start + 1; }
+    // up to and including its '<' or '#'; for an escape, the byte it shows.
+    int CharLength() const {
+        if (Kind == tkCharacter || Kind == tkEscape)
+            return End - Mark;
+        return Mark - Start + 1;
+    }
     bool Closed() const { return Kind == tkTag && Close > Mark + 1; }
     // A tag's bytes between '<' and '>' (empty for an unclosed one), in the text.
     AnsiString Inside(const AnsiString& text) const {
@@ -62,8 +72,8 @@ struct TMessageToken {
 };
 
 // Where a token stands for a reader of the message: the message's lines are the pieces between
-// its '#', and a column counts characters from 1, a tag as many as its bytes hold. A '#' ends
-// its line.
+// its '#', and a column counts characters from 1, a tag as many as its bytes hold, an escape
+// two. A '#' ends its line.
 struct TTokenPlace {
     int Line = 1;
     int Column = 1;
@@ -78,9 +88,10 @@ struct TPlacedToken {
 
 class TMessageTokenizer {
 public:
-    // Reads text, which must outlive this, in encoding. memo: the tag-end memo to search with
-    // (the engine's, during its layout); its own when null.
-    TMessageTokenizer(const AnsiString& text, TTextEncoding encoding, TTagEndMemo* memo = nullptr);
+    // Reads text, which must outlive this, in encoding, with escapes or without. memo: the
+    // tag-end memo to search with (the engine's, during its layout); its own when null.
+    TMessageTokenizer(const AnsiString& text, TTextEncoding encoding, TTagEndMemo* memo = nullptr,
+                      bool escapes = false);
     TMessageTokenizer(const TMessageTokenizer&) = delete;
     TMessageTokenizer& operator=(const TMessageTokenizer&) = delete;
 
@@ -96,6 +107,7 @@ public:
 private:
     const AnsiString& text_;
     TTextEncoding encoding_;
+    bool escapes_;
     TTagEndMemo ownMemo_;
     TTagEndMemo* memo_;
 };
@@ -113,6 +125,12 @@ void ForEachCharacter(const AnsiString& text, int from, int end, TTextEncoding e
                                             static_cast<std::size_t>(size)));
         pos += n;
     }
+}
+
+// Whether the byte at 1-based pos of text may follow a backslash in an escape.
+inline bool IsEscapedByte(const AnsiString& text, int pos) {
+    const char byte = text[pos];
+    return byte == '#' || byte == '<' || byte == '>' || byte == '\\';
 }
 
 // The number of characters in the bytes of piece, read from its own first byte.

@@ -142,6 +142,9 @@ public:
     bool FPunctuationPause = false;
     std::int32_t FShortPause = 150;
     std::int32_t FLongPause = 400;
+    // A backslash before '#', '<', '>' or a backslash shows that character as text instead of
+    // a line break or a tag, and is not drawn itself (see MessageTokens.h).
+    bool FEscapes = false;
 
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the

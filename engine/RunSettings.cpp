@@ -31,6 +31,7 @@ TRunSettings RunSettingsOf(const TMessageOut& engine) {
     s.PunctuationPause = engine.FPunctuationPause;
     s.ShortPause = engine.FShortPause;
     s.LongPause = engine.FLongPause;
+    s.Escapes = engine.FEscapes;
     return s;
 }
 
@@ -61,6 +62,7 @@ void ApplyRunSettings(const TRunSettings& s, TMessageOut& engine) {
     engine.FPunctuationPause = s.PunctuationPause;
     engine.FShortPause = s.ShortPause;
     engine.FLongPause = s.LongPause;
+    engine.FEscapes = s.Escapes;
 }
 
 void ApplyRunFont(const TRunSettings& s, TCanvas& canvas) {

@@ -64,6 +64,7 @@ struct TRunSettings {
     bool PunctuationPause = false;
     std::int32_t ShortPause = 150;
     std::int32_t LongPause = 400;
+    bool Escapes = false;
 
     std::int32_t BoxWidth() const { return Right - Left; }
     std::int32_t BoxHeight() const { return Bottom - Top; }

@@ -143,6 +143,11 @@ struct Options {
     // Character, LineBegun and PageBegun events (a typing sound, lip-flap, a page counter).
     // Off, they are neither measured nor sent; charactersShown counts either way.
     bool textEvents = false;
+    // Escapes, as the message holds them: \# \< \> and \\ show '#', '<', '>' and a
+    // backslash as text ("C\# rocks", "a \< b", "I \<3 you"; in a C++ literal "C\\# rocks").
+    // A backslash before anything else is drawn as itself. Off, every backslash is plain text
+    // and '#' and '<' are markup as in the engine (docs/tags.md).
+    bool escapes = true;
 };
 
 enum class State {

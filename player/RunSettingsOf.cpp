@@ -80,6 +80,7 @@ TRunSettings runSettingsOf(const Options& options, const Rect& box) {
     s.PunctuationPause = options.punctuationPause;
     s.ShortPause = options.shortPauseMs;
     s.LongPause = options.longPauseMs;
+    s.Escapes = options.escapes;
     return s;
 }
 

@@ -35,15 +35,50 @@ void checkOutlineWidth(const AnsiString& inside, int position, const std::string
     findings.push_back({Kind::OutlineWidth, position, what});
 }
 
+// A backslash that is a character of its own, at the start of token, that is no escape: with
+// escapes on it escapes nothing, with them off it may have been meant as one.
+void checkBackslash(const AnsiString& text, const TMessageToken& token, TTextEncoding encoding,
+                    bool escapes, std::vector<CheckFinding>& findings) {
+    if (token.Kind != TMessageToken::tkCharacter || token.End - token.Start != 1 ||
+        text[token.Start] != '\\')
+        return;
+    const int at = token.Start;
+    const bool atEnd = at == text.Length();
+    if (escapes) {
+        findings.push_back(
+            {Kind::Backslash, at,
+             atEnd ? std::string("a backslash at the end escapes nothing and is "
+                                 "drawn; \\\\ shows one")
+                   : "a backslash before '" +
+                         quote(text, at + 1, CharLengthAt(text, at + 1, encoding), encoding) +
+                         "' escapes nothing and is drawn; only \\#, \\<, \\> "
+                         "and \\\\ are escapes"});
+        return;
+    }
+    if (atEnd)
+        return;
+    const char next = text[at + 1];
+    if (next == '#')
+        findings.push_back({Kind::Backslash, at,
+                            "escapes are off: this backslash is drawn and the '#' behind it "
+                            "breaks the line"});
+    else if (next == '<')
+        findings.push_back({Kind::Backslash, at,
+                            "escapes are off: this backslash is drawn and the '<' behind it "
+                            "opens a tag"});
+}
+
 // Reports the tags of the message, as the layout meets them, that do not do what they seem to,
-// and returns the message with each colour tag that names no colour made a tag that matches
-// nothing, so that the layout can be checked too: a colour changes no width.
+// and the backslashes that escape nothing, and returns the message with each colour tag that names
+// no colour made a tag that matches nothing, so that the layout can be checked too: a colour
+// changes no width.
 std::string scanTags(TMessageOut& engine, const AnsiString& text, TTextEncoding encoding,
                      std::vector<CheckFinding>& findings) {
     std::string playable = text.str();
-    TMessageTokenizer tokens(text, encoding);
+    TMessageTokenizer tokens(text, encoding, nullptr, engine.FEscapes);
     for (const TPlacedToken& placed : tokens.All()) {
         const TMessageToken& token = placed.Token;
+        checkBackslash(text, token, encoding, engine.FEscapes, findings);
         if (token.Kind != TMessageToken::tkTag)
             continue;
         const int at = token.Mark;

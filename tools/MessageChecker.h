@@ -18,6 +18,8 @@
 //   Cut          with EFF_NONE, the text from here on does not fit the box and is dropped
 //   LineTooHigh  a line higher than the box, which no page can hold even alone
 //   LineTooWide  a line wider than the box: its first character alone does not fit
+//   Backslash    with escapes on, a backslash that escapes nothing and is drawn; with them
+//                off, a backslash before '#' or '<' that a writer may have meant as an escape
 // and the number of pages the message takes (for the scroll effects, the number of boxfuls).
 #include "engine/RunSettings.h"
 #include "platform/AnsiString.h"
@@ -37,6 +39,7 @@ struct CheckFinding {
         Cut,
         LineTooHigh,
         LineTooWide,
+        Backslash,
     };
     Kind kind;
     int position;              // 1-based byte position in the message

@@ -73,6 +73,7 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.outlineColor = colorOf(options.outlineColor);
     o.outlineWidth = options.outlineWidth;
     o.punctuationPause = options.punctuationPause;
+    o.escapes = options.escapes;
     return o;
 }
 

@@ -171,6 +171,7 @@ const std::map<std::string, OptionRule>& optionTable() {
          {true, colour(&RenderOptions::outlineColor, "outline colour", "clBlack", "$00000000")}},
         {"--outline-width", {true, setOutlineWidth}},
         {"--punctuation-pause", {false, flag(&RenderOptions::punctuationPause, true)}},
+        {"--escapes", {false, flag(&RenderOptions::escapes, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -387,6 +388,8 @@ Options:
                           negative one draws none, with a warning
       --punctuation-pause wait after punctuation in the character effects (the pictures are the
                           same, as timed waits pass at once here)
+      --escapes           \# \< \> and \\ show '#', '<', '>' and a backslash as text (the
+                          player's default; off here, as in the test program)
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

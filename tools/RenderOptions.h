@@ -60,6 +60,8 @@ struct RenderOptions {
     TColor outlineColor = clBlack;
     int outlineWidth = 1;
     bool punctuationPause = false;
+    // Off as in the test program, whose runs msgrender reproduces; the player's default is on.
+    bool escapes = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -9,7 +9,7 @@
 namespace {
 
 // One token a word: "c<start>-<end>" a character, "t<start>,<mark>,<close>" a tag,
-// "h<start>,<mark>" a '#'; then "@<line>:<column>".
+// "h<start>,<mark>" a '#', "e<start>,<mark>" an escape; then "@<line>:<column>".
 std::string describe(const TPlacedToken& placed) {
     const TMessageToken& t = placed.Token;
     std::string s;
@@ -23,6 +23,9 @@ std::string describe(const TPlacedToken& placed) {
         break;
     case TMessageToken::tkHash:
         s = "h" + std::to_string(t.Start) + "," + std::to_string(t.Mark);
+        break;
+    case TMessageToken::tkEscape:
+        s = "e" + std::to_string(t.Start) + "," + std::to_string(t.Mark);
         break;
     }
     return s + "@" + std::to_string(placed.Place.Line) + ":" + std::to_string(placed.Place.Column);
@@ -91,6 +94,56 @@ TEST(MessageTokensTest, TokenTable) {
         EXPECT_EQ(describe(tokens.All()), c.tokens)
             << "text \"" << c.text << "\" in " << (c.encoding == teUtf8 ? "UTF-8" : "Shift-JIS");
     }
+}
+
+TEST(MessageTokensTest, EscapeTable) {
+    struct Case {
+        const char* text;
+        TTextEncoding encoding;
+        bool escapes;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        {"\\#", teShiftJis, true, "e1,2@1:1"},
+        {"C\\#1", teShiftJis, true, "c1-2@1:1 e2,3@1:2 c4-5@1:4"},
+        {"\\<3", teShiftJis, true, "e1,2@1:1 c3-4@1:3"},
+        {"\\<B>", teShiftJis, true, "e1,2@1:1 c3-4@1:3 c4-5@1:4"},
+        {"\\>", teShiftJis, true, "e1,2@1:1"},
+        // An escaped backslash escapes nothing behind it.
+        {"\\\\#", teShiftJis, true, "e1,2@1:1 h3,3@1:3"},
+        {"\\\\\\#", teShiftJis, true, "e1,2@1:1 e3,4@1:3"},
+        // A backslash before anything else, or at the end, is a character.
+        {"\\a", teShiftJis, true, "c1-2@1:1 c2-3@1:2"},
+        {"a\\", teShiftJis, true, "c1-2@1:1 c2-3@1:2"},
+        // Inside a tag nothing is escaped: it closes at its first '>'.
+        {"<\\>x>", teShiftJis, true, "t1,1,3@1:1 c4-5@1:4 c5-6@1:5"},
+        // A trail byte 0x5C belongs to its character (0x83 0x5C, 0x95 0x5C): never an escape.
+        {"\x83\x5C#", teShiftJis, true, "c1-3@1:1 h3,3@1:2"},
+        {"\x83\x5C<B>", teShiftJis, true, "c1-3@1:1 t3,3,5@1:2"},
+        {"\x83\x5C\x5C#", teShiftJis, true, "c1-3@1:1 e3,4@1:2"},
+        {"\x95\x5C\x5C\x5C", teShiftJis, true, "c1-3@1:1 e3,4@1:2"},
+        {"\x82\x5C\x5C", teShiftJis, true, "c1-3@1:1 c3-4@1:2"},
+        // A backslash never escapes the lead byte of a character behind it.
+        {"\\\x82\xA0", teShiftJis, true, "c1-2@1:1 c2-4@1:2"},
+        {"\\#", teUtf8, true, "e1,2@1:1"},
+        {"\xC3\xA9\\<x", teUtf8, true, "c1-3@1:1 e3,4@1:2 c5-6@1:4"},
+        {"\xE3\x81\x82\\\\", teUtf8, true, "c1-4@1:1 e4,5@1:2"},
+        // Off, a backslash is a character like any other.
+        {"\\#", teShiftJis, false, "c1-2@1:1 h2,2@1:2"},
+        {"\\<B>", teUtf8, false, "c1-2@1:1 t2,2,4@1:2"},
+        {"\\\\", teShiftJis, false, "c1-2@1:1 c2-3@1:2"},
+    };
+    for (const Case& c : cases) {
+        const AnsiString text(c.text);
+        TMessageTokenizer tokens(text, c.encoding, nullptr, c.escapes);
+        EXPECT_EQ(describe(tokens.All()), c.tokens)
+            << "text \"" << c.text << "\" in " << (c.encoding == teUtf8 ? "UTF-8" : "Shift-JIS")
+            << (c.escapes ? " with escapes" : "");
+    }
+    // An escape shows one byte, the one at Mark.
+    const AnsiString text("a\\#");
+    TMessageTokenizer tokens(text, teShiftJis, nullptr, true);
+    EXPECT_EQ(tokens.At(2).CharLength(), 1);
 }
 
 TEST(MessageTokensTest, InsideAndRawTable) {

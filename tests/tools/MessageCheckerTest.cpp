@@ -59,6 +59,13 @@ TRunSettings utf8() {
     return s;
 }
 
+TRunSettings escaped(TTextEncoding encoding = teUtf8) {
+    TRunSettings s = played();
+    s.Encoding = encoding;
+    s.Escapes = true;
+    return s;
+}
+
 TRunSettings outlined() {
     TRunSettings s = utf8();
     s.Outline = true;
@@ -150,6 +157,27 @@ TEST(MessageChecker, FindsEachKindOfFinding) {
         {"outline tags without outlines are unknown", "a<O10>b", utf8(), {{Kind::UnknownTag, 2}}},
         {"a ruby with rubies on", "<R漢字|かんじ>", withRuby(), {}},
         {"a ruby with rubies off", "<R漢字|かんじ>", utf8(), {{Kind::UnknownTag, 1}}},
+        // Escapes: what they show is text, and a backslash that escapes nothing is named.
+        {"escapes", "C\\# rocks, a \\< b \\> c \\\\ <\\B>", escaped(), {{Kind::UnknownTag, 27}}},
+        {"a backslash before a letter", "a\\b", escaped(), {{Kind::Backslash, 2}}},
+        {"a backslash at the end", "ab\\", escaped(), {{Kind::Backslash, 3}}},
+        {"a backslash behind an escaped one", "\\\\\\x", escaped(), {{Kind::Backslash, 3}}},
+        {"Shift-JIS trail bytes 0x5C are no backslash",
+         "\x83\x5C#\x95\x5C<B>\x83\x5C\\#",
+         escaped(teShiftJis),
+         {}},
+        {"a Shift-JIS backslash before a letter",
+         "\x83\x5C\\a",
+         escaped(teShiftJis),
+         {{Kind::Backslash, 3}}},
+        {"escapes off: a backslash before '#' or '<' is drawn",
+         "a\\#b\\<B>c\\>\\\\",
+         utf8(),
+         {{Kind::Backslash, 2}, {Kind::Backslash, 5}}},
+        {"escapes off: Shift-JIS trail bytes 0x5C are no backslash",
+         "\x83\x5C#\x83\x5C<B>",
+         shiftJis(),
+         {}},
     };
     for (const FindingCase& c : cases) {
         const MessageCheck check = checkMessage(AnsiString(c.message), c.settings);
@@ -161,6 +189,21 @@ TEST(MessageChecker, FindsEachKindOfFinding) {
         }
         EXPECT_EQ(found, c.found) << c.name;
     }
+}
+
+// The checker shows what the escapes show, and says what a backslash that escapes nothing does.
+TEST(MessageChecker, ExplainsEscapes) {
+    const MessageCheck on = checkMessage(AnsiString("C\\# \\<3 \\q"), escaped());
+    EXPECT_EQ(on.shown, std::vector<std::string>{"C# <3 \\q"});
+    ASSERT_EQ(on.findings.size(), 1u);
+    EXPECT_EQ(on.findings[0].what,
+              "a backslash before 'q' escapes nothing and is drawn; only \\#, \\<, \\> and "
+              "\\\\ are escapes");
+    const MessageCheck off = checkMessage(AnsiString("C\\# rocks"), utf8());
+    EXPECT_EQ(off.shown, std::vector<std::string>{"C\\\n rocks"});
+    ASSERT_EQ(off.findings.size(), 1u);
+    EXPECT_EQ(off.findings[0].what,
+              "escapes are off: this backslash is drawn and the '#' behind it breaks the line");
 }
 
 struct PageCase {

@@ -20,13 +20,14 @@ TEST(TypographyFlags, OffByDefault) {
     EXPECT_EQ(o.outlineColor, clBlack);
     EXPECT_EQ(o.outlineWidth, 1);
     EXPECT_FALSE(o.punctuationPause);
+    EXPECT_FALSE(o.escapes);
 }
 
 TEST(TypographyFlags, ReadsEachFlag) {
     RenderOptions o;
     const ParseResult r =
         parseArguments({"--line-break", "loose", "--ruby", "--outline", "--outline-color=clRed",
-                        "--outline-width", "4", "--punctuation-pause", "m.txt"},
+                        "--outline-width", "4", "--punctuation-pause", "--escapes", "m.txt"},
                        o);
     ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.error;
     EXPECT_EQ(o.lineBreak, msgview::LineBreak::Loose);
@@ -35,6 +36,7 @@ TEST(TypographyFlags, ReadsEachFlag) {
     EXPECT_EQ(o.outlineColor, clRed);
     EXPECT_EQ(o.outlineWidth, 4);
     EXPECT_TRUE(o.punctuationPause);
+    EXPECT_TRUE(o.escapes);
     for (const auto& [name, rules] : std::vector<std::pair<std::string, msgview::LineBreak>>{
              {"character", msgview::LineBreak::Character},
              {"strict", msgview::LineBreak::Strict},
@@ -105,7 +107,7 @@ TEST(TypographyFlags, OutlineWidthsOutsideTheRangeAreHeldWithAWarning) {
 
 TEST(TypographyFlags, HelpNamesEachFlag) {
     for (const char* flag : {"--line-break", "--ruby", "--outline ", "--outline-color",
-                             "--outline-width", "--punctuation-pause"})
+                             "--outline-width", "--punctuation-pause", "--escapes"})
         EXPECT_NE(usageText().find(flag), std::string::npos) << flag;
 }
 
@@ -136,6 +138,8 @@ TEST(TypographyFlags, EachReachesTheEngine) {
                  }));
     EXPECT_TRUE(picture("はい、", none) ==
                 picture("はい、", [](RenderOptions& o) { o.punctuationPause = true; }));
+    EXPECT_FALSE(picture("C\\#1", none) ==
+                 picture("C\\#1", [](RenderOptions& o) { o.escapes = true; }));
 }
 
 } // namespace
