@@ -31,6 +31,10 @@ TRunSettings RunSettingsOf(const TMessageOut& engine) {
     s.PunctuationPause = engine.FPunctuationPause;
     s.ShortPause = engine.FShortPause;
     s.LongPause = engine.FLongPause;
+    s.HangingPunctuation = engine.FHangingPunctuation;
+    s.PunctuationSpacing = engine.FPunctuationSpacing;
+    s.LatinSpacing = engine.FLatinSpacing;
+    s.Justify = engine.FJustify;
     return s;
 }
 
@@ -61,6 +65,10 @@ void ApplyRunSettings(const TRunSettings& s, TMessageOut& engine) {
     engine.FPunctuationPause = s.PunctuationPause;
     engine.FShortPause = s.ShortPause;
     engine.FLongPause = s.LongPause;
+    engine.FHangingPunctuation = s.HangingPunctuation;
+    engine.FPunctuationSpacing = s.PunctuationSpacing;
+    engine.FLatinSpacing = s.LatinSpacing;
+    engine.FJustify = s.Justify;
 }
 
 void ApplyRunFont(const TRunSettings& s, TCanvas& canvas) {

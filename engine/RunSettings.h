@@ -64,6 +64,10 @@ struct TRunSettings {
     bool PunctuationPause = false;
     std::int32_t ShortPause = 150;
     std::int32_t LongPause = 400;
+    bool HangingPunctuation = false;
+    bool PunctuationSpacing = false;
+    bool LatinSpacing = false;
+    bool Justify = false;
 
     std::int32_t BoxWidth() const { return Right - Left; }
     std::int32_t BoxHeight() const { return Bottom - Top; }

@@ -80,6 +80,10 @@ TRunSettings runSettingsOf(const Options& options, const Rect& box) {
     s.PunctuationPause = options.punctuationPause;
     s.ShortPause = options.shortPauseMs;
     s.LongPause = options.longPauseMs;
+    s.HangingPunctuation = options.hangingPunctuation;
+    s.PunctuationSpacing = options.punctuationSpacing;
+    s.LatinSpacing = options.latinSpacing;
+    s.Justify = options.justify;
     return s;
 }
 

@@ -73,6 +73,10 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.outlineColor = colorOf(options.outlineColor);
     o.outlineWidth = options.outlineWidth;
     o.punctuationPause = options.punctuationPause;
+    o.hangingPunctuation = options.hangingPunctuation;
+    o.punctuationSpacing = options.punctuationSpacing;
+    o.latinSpacing = options.latinSpacing;
+    o.justify = options.justify;
     return o;
 }
 

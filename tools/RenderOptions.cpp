@@ -171,6 +171,10 @@ const std::map<std::string, OptionRule>& optionTable() {
          {true, colour(&RenderOptions::outlineColor, "outline colour", "clBlack", "$00000000")}},
         {"--outline-width", {true, setOutlineWidth}},
         {"--punctuation-pause", {false, flag(&RenderOptions::punctuationPause, true)}},
+        {"--hanging-punctuation", {false, flag(&RenderOptions::hangingPunctuation, true)}},
+        {"--punctuation-spacing", {false, flag(&RenderOptions::punctuationSpacing, true)}},
+        {"--latin-spacing", {false, flag(&RenderOptions::latinSpacing, true)}},
+        {"--justify", {false, flag(&RenderOptions::justify, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -387,6 +391,12 @@ Options:
                           negative one draws none, with a warning
       --punctuation-pause wait after punctuation in the character effects (the pictures are the
                           same, as timed waits pass at once here)
+      --hanging-punctuation  a comma or full stop that does not fit hangs past the box's edge
+      --punctuation-spacing  full-width brackets, commas and stops side by side lose half an em
+                          of blank (」「 and 、「 take one and a half ems)
+      --latin-spacing     a quarter em between kana or kanji and a Latin letter or digit
+      --justify           lines that end by a break reach the box's edge (not a paragraph's
+                          last line): between characters, or at the spaces of a line with some
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

@@ -60,6 +60,10 @@ struct RenderOptions {
     TColor outlineColor = clBlack;
     int outlineWidth = 1;
     bool punctuationPause = false;
+    bool hangingPunctuation = false;
+    bool punctuationSpacing = false;
+    bool latinSpacing = false;
+    bool justify = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };
