@@ -60,9 +60,7 @@ void TLineBuilder::placeCharacter(int pos, int length, TMsgNode* node) {
     lineWidth_ += spaceBefore(c);
     const bool hangs = hangNext_;
     hangNext_ = false;
-    if (hangs)
-        hung_ = true;
-    else if (hasPrev_ && c.cls != tcSpace) {
+    if (!hangs && hasPrev_ && c.cls != tcSpace) {
         if (prev_.cls == tcSpace)
             spacePlaces_.push_back(node);
         if (!(prev_.cls == tcLatin && c.cls == tcLatin))
@@ -202,6 +200,7 @@ bool TLineBuilder::takeLine() {
             // A comma or full stop hangs past the edge rather than begin the next line; one.
             if (hanging_ && !hung_ && nextIsCharacter && HangsAtLineEnd(nextChar.cls)) {
                 hangNext_ = true;
+                hung_ = true;
                 measuredRunWidth_ = widthWithNext;
                 continue;
             }
