@@ -1,7 +1,9 @@
 // The line builder: tokens into lines, with the nodes of the effect.
 #include "engine/LineBuilder.h"
 
+#include "engine/Justification.h"
 #include "engine/Ruby.h"
+#include "engine/TypesetClasses.h"
 
 #include <algorithm>
 
@@ -12,7 +14,11 @@ TLineBuilder::TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int
       canvas_(*engine.canvas()), list_(list), textLength_(text.Length()), boxWidth_(boxWidth),
       perChar_(effect == EFF_CHAR_KEYWAIT || effect == EFF_CHAR_SCROLL),
       lineWaits_(effect == EFF_LINE_KEYWAIT || effect == EFF_LINE_SCROLL),
-      runEnders_(engine.FEscapes ? "<#\\" : "<#") {
+      runEnders_(engine.FEscapes ? "<#\\" : "<#"),
+      hanging_(engine.FHangingPunctuation), punctuationSpacing_(engine.FPunctuationSpacing),
+      latinSpacing_(engine.FLatinSpacing), justify_(engine.FJustify),
+      typeset_(hanging_ || punctuationSpacing_ || latinSpacing_ || justify_),
+      placeEach_(perChar_ || punctuationSpacing_ || latinSpacing_ || justify_) {
     if (engine.FLineBreak != lbCharacter)
         rules_.emplace(text, engine.FEncoding, engine.FLineBreak, engine.FRuby, engine.FEscapes);
     if (engine.FPunctuationPause && perChar_)
@@ -34,9 +40,49 @@ int TLineBuilder::runWidth(int runStartAt, int length) {
     return canvas_.TextWidth(run, wanted, runMeasure_);
 }
 
+TSpacedChar TLineBuilder::spacedChar(int pos, int length) {
+    TSpacedChar c;
+    c.cls = TypesetClassOf(CodePointAt(text_, pos, length, engine_.FEncoding));
+    if (punctuationSpacing_ &&
+        (c.cls == tcOpening || c.cls == tcClosing || c.cls == tcComma || c.cls == tcFullStop))
+        c.blank = PunctuationBlank(canvas_.TextWidth(text_.SubString(pos, length)),
+                                   std::max(0, -canvas_.Font->Height()));
+    return c;
+}
+
+int TLineBuilder::spaceBefore(const TSpacedChar& c) {
+    if (!hasPrev_ || !(punctuationSpacing_ || latinSpacing_))
+        return 0;
+    return SpaceBetween(prev_, c, std::max(0, -canvas_.Font->Height()), punctuationSpacing_,
+                        latinSpacing_);
+}
+
+void TLineBuilder::placeCharacter(int pos, int length, TMsgNode* node) {
+    const TSpacedChar c = spacedChar(pos, length);
+    lineWidth_ += spaceBefore(c);
+    const bool hangs = hangNext_;
+    hangNext_ = false;
+    if (!hangs && hasPrev_ && c.cls != tcSpace) {
+        if (prev_.cls == tcSpace)
+            spacePlaces_.push_back(node);
+        if (!(prev_.cls == tcLatin && c.cls == tcLatin))
+            charPlaces_.push_back(node);
+    }
+    prev_ = c;
+    hasPrev_ = true;
+}
+
 TLineBuilder::TLine TLineBuilder::layLine() {
+    TMsgNode* lineFirst = list_.current();
     for (;;) {
         pendingWidth_ = 0;
+        hasPrev_ = false;
+        hangNext_ = false;
+        hung_ = false;
+        endsByBreak_ = false;
+        bodyEnd_ = 0;
+        spacePlaces_.clear();
+        charPlaces_.clear();
         if (rules_)
             restart_ =
                 TLineRestart{runStart_, list_.current(), *canvas_.Font, engine_.FCharWait, pauses_};
@@ -52,7 +98,10 @@ TLineBuilder::TLine TLineBuilder::layLine() {
     forcedEnd_ = 0;
 
     lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
-    if (!perChar_) {
+    if (placeEach_) {
+        if (lineWaits_)
+            list_.append(NODE_CHARWAIT, engine_.FCharWait, 0);
+    } else {
         // A '#' is never drawn; the line knows it ended with one, as an escaped '#' that ends
         // the run is drawn.
         const int drawnLength = runLength_ - (endedWithHash_ ? 1 : 0);
@@ -64,7 +113,16 @@ TLineBuilder::TLine TLineBuilder::layLine() {
             list_.append(NODE_CHARWAIT, engine_.FCharWait, 0);
     }
 
-    const TLine line{lineHeight_, lineWidth_ + pendingWidth_};
+    TLine line{lineHeight_, lineWidth_ + pendingWidth_};
+    if (justify_ && endsByBreak_) {
+        const int slack = boxWidth_ - bodyEnd_;
+        const std::vector<const TMsgNode*>& places =
+            spacePlaces_.empty() ? charPlaces_ : spacePlaces_;
+        if (slack > 0 && !places.empty()) {
+            JustifyLine(lineFirst, list_.current(), places, slack);
+            line.endX += slack;
+        }
+    }
     runStart_ += runLength_;
     runLength_ = 0;
     lineWidth_ = 0;
@@ -86,19 +144,31 @@ bool TLineBuilder::takeLine() {
 
         if (token.Kind == TMessageToken::tkHash) {
             endedWithHash_ = true;
+            endsByBreak_ = false;
             if (engine_.FEnterKeyWait)
                 list_.append(NODE_KEYWAIT, 0, lineWidth_ + pendingWidth_);
             return false;
         }
         const bool rubyTaken = token.Kind == TMessageToken::tkTag && takeTag(token, p);
-        if (perChar_ && !rubyTaken) {
+        if (rubyTaken) {
+            // A ruby's block is spaced as it is: nothing is added around it or inside it.
+            hasPrev_ = false;
+            bodyEnd_ = lineWidth_;
+        }
+        if (placeEach_ && !rubyTaken) {
             // Right after a tag no character was taken, and the text node covers nothing.
             const int taken = runLength_ == 0 ? 0 : charLength;
-            list_.append(NODE_CHARWAIT, engine_.FCharWait, 0);
+            if (perChar_)
+                list_.append(NODE_CHARWAIT, engine_.FCharWait, 0);
+            TMsgNode* node = list_.current();
+            if (typeset_ && taken > 0 && token.Kind == TMessageToken::tkCharacter)
+                placeCharacter(token.Start, charLength, node);
             list_.append(NODE_TEXT, 0, lineWidth_ + pendingWidth_, runStart_ + runLength_ - taken,
                          taken);
             pendingWidth_ =
                 measuredRunWidth_ >= 0 ? measuredRunWidth_ : runWidth(runStart_, runLength_);
+            if (taken > 0 && !hung_ && prev_.cls != tcSpace)
+                bodyEnd_ = lineWidth_ + pendingWidth_;
             lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
             if (pauses_ && taken > 0) {
                 if (const int ms = pauses_->after(text_, runStart_ + runLength_ - taken, taken))
@@ -109,8 +179,10 @@ bool TLineBuilder::takeLine() {
             return false;
 
         const int next = runStart_ + runLength_;
-        if (next == forcedEnd_)
+        if (next == forcedEnd_) {
+            endsByBreak_ = true;
             return false;
+        }
         if (rules_ && TLineBreakRules::hangs(text_, next)) {
             measuredRunWidth_ = -1;
             continue;
@@ -132,7 +204,19 @@ bool TLineBuilder::takeLine() {
                             canvas_.TextWidth(text_.SubString(nextToken.Mark, 1));
         else
             widthWithNext = runWidth(runStart_, runLength_ + nextToken.CharLength());
-        if (!(widthWithNext < boxWidth_ - lineWidth_)) {
+        const bool nextIsCharacter = typeset_ && nextToken.Kind == TMessageToken::tkCharacter;
+        const TSpacedChar nextChar =
+            nextIsCharacter ? spacedChar(next, nextToken.CharLength()) : TSpacedChar();
+        const int space = nextIsCharacter ? spaceBefore(nextChar) : 0;
+        if (!(widthWithNext + space < boxWidth_ - lineWidth_)) {
+            // A comma or full stop hangs past the edge rather than begin the next line; one.
+            if (hanging_ && !hung_ && nextIsCharacter && HangsAtLineEnd(nextChar.cls)) {
+                hangNext_ = true;
+                hung_ = true;
+                measuredRunWidth_ = widthWithNext;
+                continue;
+            }
+            endsByBreak_ = true;
             if (rules_ && forcedEnd_ == 0) {
                 forcedEnd_ = rules_->lineEnd(restart_->start, next);
                 return forcedEnd_ != next;
@@ -159,7 +243,7 @@ void TLineBuilder::takeEscape(const TMessageToken& token) {
 bool TLineBuilder::takeTag(const TMessageToken& token, int p) {
     const int close = token.Close;
     const AnsiString inside = token.Inside(text_);
-    if (!perChar_)
+    if (!placeEach_)
         list_.append(NODE_TEXT, 0, lineWidth_, runStart_, runLength_ - 1);
     lineWidth_ += runWidth(runStart_, runLength_ - 1);
     pendingWidth_ = 0;

@@ -6,6 +6,7 @@
 // style and colour tags, played at once with drawing off), FCharWait (speed tags) and the
 // punctuation pauses. A line laid again, because the line-breaking rules moved its end back,
 // starts from that state as the line found it (see LineRestart.h).
+#include "engine/CharacterSpacing.h"
 #include "engine/LineBreakRules.h"
 #include "engine/LineRestart.h"
 #include "engine/ListBuilder.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class TLineBuilder {
 public:
@@ -45,6 +47,13 @@ private:
     void takeEscape(const TMessageToken& token);
     // The width of the run of length bytes from runStartAt, measured in place.
     int runWidth(int runStartAt, int length);
+    // The character of length bytes at pos as the spacing rules see it, in the current font.
+    TSpacedChar spacedChar(int pos, int length);
+    // Pixels to add before c, the line's next character, for the spacing options.
+    int spaceBefore(const TSpacedChar& c);
+    // Takes the character at pos into the typesetting of the line: its space before it goes
+    // into lineWidth_, and node, which will draw it, may become a place for justification.
+    void placeCharacter(int pos, int length, TMsgNode* node);
 
     TMessageOut& engine_;
     const AnsiString& text_;
@@ -56,6 +65,16 @@ private:
     const bool perChar_;
     const bool lineWaits_;
     const char* const runEnders_; // the bytes where a run ends at the latest
+    // The typesetting options (see the engine's fields of the same names).
+    const bool hanging_;
+    const bool punctuationSpacing_;
+    const bool latinSpacing_;
+    const bool justify_;
+    const bool typeset_; // any of them
+    // Every character a node of its own at the X the layout measured for it, so that space
+    // added between characters is drawn where it was measured: the character effects always,
+    // the others with a spacing option or justification.
+    const bool placeEach_;
 
     // Options of the layout; with all of them off none of this takes part.
     std::optional<TLineBreakRules> rules_;
@@ -82,4 +101,14 @@ private:
     // effects need not measure it again. A tag in between ends the run and this with it.
     int measuredRunWidth_ = -1;
     bool endedWithHash_ = false; // the line being laid ended at a '#'
+
+    // The typesetting of the line being laid; with the options off none of this takes part.
+    bool hasPrev_ = false;
+    TSpacedChar prev_;         // the line's last character
+    bool hangNext_ = false;    // the wrap test let the next character hang past the edge
+    bool hung_ = false;        // the line's last character hangs past the edge
+    bool endsByBreak_ = false; // the line ends by a break, not by a '#' or the text's end
+    int bodyEnd_ = 0;          // where the line's last character but a space or a hanging one ends
+    std::vector<const TMsgNode*> spacePlaces_; // characters behind a space
+    std::vector<const TMsgNode*> charPlaces_;  // characters but those inside a Latin word
 };

@@ -145,6 +145,17 @@ public:
     // A backslash before '#', '<', '>' or a backslash shows that character as text instead of
     // a line break or a tag, and is not drawn itself (see MessageTokens.h).
     bool FEscapes = false;
+    // Japanese typesetting after JLReq (see TypesetClasses.h and CharacterSpacing.h):
+    // a comma or full stop that does not fit hangs past the box's edge instead of beginning the
+    // next line;
+    bool FHangingPunctuation = false;
+    // full-width brackets, commas and stops next to each other lose half an em of blank;
+    bool FPunctuationSpacing = false;
+    // a quarter em between a kana or kanji and a Latin letter or digit;
+    bool FLatinSpacing = false;
+    // a line that ends by a break, not by a '#' or the text's end, has its slack spread between
+    // its characters (at its spaces, if it has any between words) to end at the box's edge.
+    bool FJustify = false;
 
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the

@@ -32,6 +32,10 @@ TRunSettings RunSettingsOf(const TMessageOut& engine) {
     s.ShortPause = engine.FShortPause;
     s.LongPause = engine.FLongPause;
     s.Escapes = engine.FEscapes;
+    s.HangingPunctuation = engine.FHangingPunctuation;
+    s.PunctuationSpacing = engine.FPunctuationSpacing;
+    s.LatinSpacing = engine.FLatinSpacing;
+    s.Justify = engine.FJustify;
     return s;
 }
 
@@ -63,6 +67,10 @@ void ApplyRunSettings(const TRunSettings& s, TMessageOut& engine) {
     engine.FShortPause = s.ShortPause;
     engine.FLongPause = s.LongPause;
     engine.FEscapes = s.Escapes;
+    engine.FHangingPunctuation = s.HangingPunctuation;
+    engine.FPunctuationSpacing = s.PunctuationSpacing;
+    engine.FLatinSpacing = s.LatinSpacing;
+    engine.FJustify = s.Justify;
 }
 
 void ApplyRunFont(const TRunSettings& s, TCanvas& canvas) {

@@ -65,6 +65,10 @@ struct TRunSettings {
     std::int32_t ShortPause = 150;
     std::int32_t LongPause = 400;
     bool Escapes = false;
+    bool HangingPunctuation = false;
+    bool PunctuationSpacing = false;
+    bool LatinSpacing = false;
+    bool Justify = false;
 
     std::int32_t BoxWidth() const { return Right - Left; }
     std::int32_t BoxHeight() const { return Bottom - Top; }

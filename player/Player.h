@@ -140,6 +140,15 @@ struct Options {
     bool punctuationPause = false;
     int shortPauseMs = 150;
     int longPauseMs = 400;
+    // Japanese typesetting after JLReq, each on its own: a comma or full stop that does not fit
+    // hangs past the box's edge; full-width brackets, commas and stops next to each other lose
+    // half an em of blank (」「 and 、「 take one and a half ems); a quarter em between kana or
+    // kanji and a Latin letter or digit; lines that end by a break spread their slack to end at
+    // the box's edge (not a paragraph's last line).
+    bool hangingPunctuation = false;
+    bool punctuationSpacing = false;
+    bool latinSpacing = false;
+    bool justify = false;
     // Character, LineBegun and PageBegun events (a typing sound, lip-flap, a page counter).
     // Off, they are neither measured nor sent; charactersShown counts either way.
     bool textEvents = false;

@@ -81,6 +81,10 @@ TRunSettings runSettingsOf(const Options& options, const Rect& box) {
     s.ShortPause = options.shortPauseMs;
     s.LongPause = options.longPauseMs;
     s.Escapes = options.escapes;
+    s.HangingPunctuation = options.hangingPunctuation;
+    s.PunctuationSpacing = options.punctuationSpacing;
+    s.LatinSpacing = options.latinSpacing;
+    s.Justify = options.justify;
     return s;
 }
 

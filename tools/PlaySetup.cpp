@@ -74,6 +74,10 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.outlineWidth = options.outlineWidth;
     o.punctuationPause = options.punctuationPause;
     o.escapes = options.escapes;
+    o.hangingPunctuation = options.hangingPunctuation;
+    o.punctuationSpacing = options.punctuationSpacing;
+    o.latinSpacing = options.latinSpacing;
+    o.justify = options.justify;
     return o;
 }
 

@@ -172,6 +172,10 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--outline-width", {true, setOutlineWidth}},
         {"--punctuation-pause", {false, flag(&RenderOptions::punctuationPause, true)}},
         {"--escapes", {false, flag(&RenderOptions::escapes, true)}},
+        {"--hanging-punctuation", {false, flag(&RenderOptions::hangingPunctuation, true)}},
+        {"--punctuation-spacing", {false, flag(&RenderOptions::punctuationSpacing, true)}},
+        {"--latin-spacing", {false, flag(&RenderOptions::latinSpacing, true)}},
+        {"--justify", {false, flag(&RenderOptions::justify, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -390,6 +394,12 @@ Options:
                           same, as timed waits pass at once here)
       --escapes           \# \< \> and \\ show '#', '<', '>' and a backslash as text (the
                           player's default; off here, as in the test program)
+      --hanging-punctuation  a comma or full stop that does not fit hangs past the box's edge
+      --punctuation-spacing  full-width brackets, commas and stops side by side lose half an em
+                          of blank (」「 and 、「 take one and a half ems)
+      --latin-spacing     a quarter em between kana or kanji and a Latin letter or digit
+      --justify           lines that end by a break reach the box's edge (not a paragraph's
+                          last line): between characters, or at the spaces of a line with some
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

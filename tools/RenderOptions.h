@@ -62,6 +62,10 @@ struct RenderOptions {
     bool punctuationPause = false;
     // Off as in the test program, whose runs msgrender reproduces; the player's default is on.
     bool escapes = false;
+    bool hangingPunctuation = false;
+    bool punctuationSpacing = false;
+    bool latinSpacing = false;
+    bool justify = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -1,6 +1,8 @@
 // msgrender's typography flags: what they read, what they refuse, and that each reaches the
 // engine.
+#include "engine/RunSettings.h"
 #include "platform/SysUtils.h"
+#include "tools/PlaySetup.h"
 #include "tools/RenderOptions.h"
 #include "tools/Renderer.h"
 
@@ -44,6 +46,35 @@ TEST(TypographyFlags, ReadsEachFlag) {
         RenderOptions one;
         ASSERT_EQ(parseArguments({"--line-break=" + name, "m"}, one).outcome, ParseOutcome::Run);
         EXPECT_EQ(one.lineBreak, rules);
+    }
+}
+
+// The typesetting flags: each off unless given, each reaching the record the player and the
+// checker are given.
+TEST(TypographyFlags, TypesettingFlagsReachTheSettings) {
+    struct Row {
+        const char* flag;
+        bool RenderOptions::*option;
+        bool TRunSettings::*setting;
+    };
+    const Row rows[] = {
+        {"--hanging-punctuation", &RenderOptions::hangingPunctuation,
+         &TRunSettings::HangingPunctuation},
+        {"--punctuation-spacing", &RenderOptions::punctuationSpacing,
+         &TRunSettings::PunctuationSpacing},
+        {"--latin-spacing", &RenderOptions::latinSpacing, &TRunSettings::LatinSpacing},
+        {"--justify", &RenderOptions::justify, &TRunSettings::Justify},
+    };
+    const TextBox box{0, 0, 100, 50};
+    for (const Row& row : rows) {
+        RenderOptions off;
+        ASSERT_EQ(parseArguments({"m.txt"}, off).outcome, ParseOutcome::Run);
+        EXPECT_FALSE(off.*row.option) << row.flag;
+        EXPECT_FALSE(playedSettings(off, box, msgview::Encoding::Utf8).*row.setting) << row.flag;
+        RenderOptions on;
+        ASSERT_EQ(parseArguments({row.flag, "m.txt"}, on).outcome, ParseOutcome::Run);
+        EXPECT_TRUE(on.*row.option) << row.flag;
+        EXPECT_TRUE(playedSettings(on, box, msgview::Encoding::Utf8).*row.setting) << row.flag;
     }
 }
 
@@ -107,7 +138,9 @@ TEST(TypographyFlags, OutlineWidthsOutsideTheRangeAreHeldWithAWarning) {
 
 TEST(TypographyFlags, HelpNamesEachFlag) {
     for (const char* flag : {"--line-break", "--ruby", "--outline ", "--outline-color",
-                             "--outline-width", "--punctuation-pause", "--escapes"})
+                             "--outline-width", "--punctuation-pause", "--escapes",
+                             "--hanging-punctuation", "--punctuation-spacing", "--latin-spacing",
+                             "--justify"})
         EXPECT_NE(usageText().find(flag), std::string::npos) << flag;
 }
 
