@@ -21,7 +21,8 @@
 // changed, no event loop runs, and nothing is written to standard output or error.
 //
 // Every tag a message may hold, its arguments, its time and the option it needs:
-// docs/tags.md.
+// docs/tags.md. How a message lies in a box (pages, lines, heights, what does not fit), asked
+// without playing it: player/TextLayout.h.
 //
 // Nothing here needs a toolkit; for a Qt host, desktop/QtPixels.h makes a QImage the target.
 #include "player/Export.h"
@@ -182,6 +183,9 @@ struct Event {
     std::chrono::microseconds time; // on the player's clock, from start
     long long index = -1;           // Character, LineBegun, PageBegun, Mark
     char32_t codePoint = 0;         // Character
+    // Character: where it stands in the message given to start, in bytes from its first.
+    long long byte = -1;
+    int bytes = 0;
 };
 
 class MSGVIEW_PLAYER_API Player {
