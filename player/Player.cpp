@@ -16,6 +16,7 @@
 #include "player/RunSettingsOf.h"
 #include "player/SetupCheck.h"
 #include "player/StraightAlpha.h"
+#include "player/TagPlace.h"
 #include "player/TextEvents.h"
 
 #include <algorithm>
@@ -287,12 +288,23 @@ bool Player::start(std::string_view message, std::string* error) {
         p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
     }
     TMsgNode* head = nullptr;
+    std::optional<TRunSettings> settings;
     try {
-        const TRunSettings settings = runSettingsOf(options_, p.box);
-        ApplyRunSettings(settings, e);
-        ApplyRunFont(settings, *p.target->Canvas());
+        settings = runSettingsOf(options_, p.box);
+    } catch (const std::exception& ex) {
+        // Only the font file can fail here; the platform's text of it has lost the path.
+        return fail(fontFileError(options_.font.file, ex));
+    }
+    try {
+        ApplyRunSettings(*settings, e);
+        ApplyRunFont(*settings, *p.target->Canvas());
         p.text = AnsiString(std::string(message));
-        head = e.BeginRun(*p.target, p.text, settings.Effect);
+        head = e.BeginRun(*p.target, p.text, settings->Effect);
+    } catch (const EConvertError& ex) {
+        // Said where it stands: the layout's own text names the colour and nothing else.
+        if (const std::optional<BadTag> bad = FirstColourlessTag(e, p.text))
+            return fail(BadTagText(*bad));
+        return fail(errorText(ex, utf8));
     } catch (const std::exception& ex) {
         return fail(errorText(ex, utf8));
     }

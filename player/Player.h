@@ -205,11 +205,13 @@ public:
 
     // Lays message out and begins to play it: nothing is drawn before the first advance. A
     // message in progress is dropped first (its pixels stay). Every byte string is a valid
-    // message; returns false, with the reason in error (UTF-8), for a colour tag that names no
-    // colour, a font file that cannot be loaded, a target that is not set or whose stride is
-    // smaller than its width needs (or no multiple of 4), a text box that does not lie inside
-    // the target, an effect that is none of the six or a font size below 1; the state is then
-    // Idle and nothing was drawn.
+    // message; returns false, with the reason in error (UTF-8, English), for a colour tag that
+    // names no colour (or an outline tag's colour; the reason begins "line L, column C (byte
+    // B): ", lines ending at '\n', columns counting characters, bytes from 0), a font file that
+    // cannot be opened or holds no face (named by the path as given), a target that is not set or
+    // whose stride is smaller than its width needs (or no multiple of 4), a text box that does not
+    // lie inside the target, an effect that is none of the six or a font size below 1; the state is
+    // then Idle and nothing was drawn.
     bool start(std::string_view message, std::string* error = nullptr);
 
     // Carries out everything that falls due within elapsed more time: characters, lines, tags,
