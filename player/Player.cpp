@@ -17,6 +17,7 @@
 #include "player/SetupCheck.h"
 #include "player/StraightAlpha.h"
 #include "player/TagPlace.h"
+#include "player/TagTime.h"
 #include "player/TextEvents.h"
 
 #include <algorithm>
@@ -310,6 +311,8 @@ bool Player::start(std::string_view message, std::string* error) {
     }
     if (!head)
         return fail("a message is already being laid out");
+    if (!options_.tagWaits)
+        DropTagWaits(e, head);
 
     p.core = std::make_unique<TRunCore>(
         e, *p.target, e.RunHasPlanes(),

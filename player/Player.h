@@ -141,6 +141,10 @@ struct Options {
     bool punctuationPause = false;
     int shortPauseMs = 150;
     int longPauseMs = 400;
+    // Off, style, colour, size, speed and outline tags take no time: "ab<clRed>cd" types at
+    // 60, 60, 60 ms. On, each waits a character's time after it as Execute does (60, 120, 60),
+    // for pictures and timing equal to Execute's. Wait, key-wait and mark tags wait either way.
+    bool tagWaits = false;
     // Character, LineBegun and PageBegun events (a typing sound, lip-flap, a page counter).
     // Off, they are neither measured nor sent; charactersShown counts either way.
     bool textEvents = false;
