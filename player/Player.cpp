@@ -12,6 +12,7 @@
 #include "platform/Utf8.h"
 #include "player/ErrorText.h"
 #include "player/HandlerCalls.h"
+#include "player/History.h"
 #include "player/HostTarget.h"
 #include "player/RunSettingsOf.h"
 #include "player/SetupCheck.h"
@@ -56,6 +57,7 @@ struct Player::Impl : TRunFace {
     bool toEnd = false;
     HandlerCalls handlerCalls;
     TextEvents textEvents;
+    History history;
     // False once the player is gone, for the code that called a handler which destroyed it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -103,6 +105,7 @@ struct Player::Impl : TRunFace {
         }
         case TRunEvent::rePlayed: {
             std::vector<Event> seen;
+            history.played(*event.Node, text, engine.FEncoding);
             textEvents.played(*event.Node, text, engine, *target->Canvas(), seen);
             return notifyAll(seen);
         }
@@ -240,6 +243,14 @@ const std::vector<std::string>& Player::backlog() const {
     return impl_->core ? impl_->core->Backlog() : none;
 }
 
+const std::vector<HistoryEntry>& Player::history() const {
+    return impl_->history.entries();
+}
+
+void Player::clearHistory() {
+    impl_->history.clear();
+}
+
 Rect Player::keyWaitCursor() const {
     return impl_->core ? toRect(impl_->core->KeyWaitCursor()) : Rect{};
 }
@@ -322,6 +333,7 @@ bool Player::start(std::string_view message, std::string* error) {
     p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
     p.core->SetAuto(autoMode_);
     p.core->SetSpeed(speed_);
+    p.history.begin(started_++, speaker_);
     p.core->Begin(head, p.text, Micros(0));
     p.idle = false;
     return true;

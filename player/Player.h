@@ -13,7 +13,8 @@
 //               over, and pages are cleared back to what it held when start was called
 //   key wait    playback stops until press() (a click, a key), or the auto mode answers it
 //   timed wait  a pause of a wait tag or between characters; it passes at once while hurried
-//   backlog     the plain text of what has been shown, for a history screen
+//   backlog     the plain text of what the message being played has shown
+//   history     every message shown, line by line as laid out, for a history screen
 //
 // Threads: a player may be used from any thread, by one thread at a time. Players on different
 // threads may play at once: what they share (the faces and glyphs of the fonts) is locked. The
@@ -150,6 +151,26 @@ struct Options {
     bool textEvents = false;
 };
 
+// How a line of text ends.
+enum class LineEnd {
+    Break, // at a '#' of the message
+    Wrap,  // the next character did not fit the box's width (or the line-breaking rules moved it)
+    End,   // the message ends (or, in the history, the line is the last shown so far)
+};
+
+// A line of the history: its text as laid out (tags removed, UTF-8) and how it ended.
+struct HistoryLine {
+    std::string text;
+    LineEnd end = LineEnd::End;
+};
+
+// A message of the history.
+struct HistoryEntry {
+    long long message = 0; // which start it was: 0 the player's first that succeeded, and so on
+    std::string speaker;   // as setSpeaker named it for that start
+    std::vector<HistoryLine> lines; // the lines shown, in order; the last may still grow
+};
+
 enum class State {
     Idle,      // nothing started, or start failed
     Playing,   // more is due at once; the next advance carries it out
@@ -269,8 +290,20 @@ public:
     // handler queued are dropped.
     void onEvent(std::function<void(const Event&)> handler) { onEvent_ = std::move(handler); }
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
-    // '\n' between lines, UTF-8. The entry being shown is the last.
+    // '\n' between lines, UTF-8. The entry being shown is the last. Kept as it always was: only
+    // the message being played, cleared at each start. For a history screen use history().
     const std::vector<std::string>& backlog() const;
+
+    // The history: every message started successfully since it was last cleared, oldest first,
+    // each with the lines it has shown so far as they were laid out, a '#' told from a wrap, so
+    // a history screen may wrap them again at its own width. start keeps it; only
+    // clearHistory empties it (during a message, that message's entry goes too, and what it
+    // shows after is not kept). It grows with every message until the host clears it.
+    const std::vector<HistoryEntry>& history() const;
+    void clearHistory();
+    // The speaker's name (UTF-8) that the next start writes into its history entry; it stays
+    // until set again.
+    void setSpeaker(std::string name) { speaker_ = std::move(name); }
 
 private:
     struct Impl;
@@ -284,6 +317,8 @@ private:
     std::chrono::microseconds autoFixed_{1'500'000};
     std::chrono::microseconds autoPerCharacter_{0};
     double speed_ = 1.0;
+    std::string speaker_;
+    long long started_ = 0;
     std::function<void(const Event&)> onEvent_;
 };
 

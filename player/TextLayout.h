@@ -12,13 +12,6 @@
 
 namespace msgview {
 
-// How a line ends.
-enum class LineEnd {
-    Break, // at a '#' of the message
-    Wrap,  // the next character did not fit the box's width (or the line-breaking rules moved it)
-    End,   // the message ends
-};
-
 struct LayoutLine {
     // Its characters, counted as Event::index counts them: [firstCharacter, endCharacter).
     long long firstCharacter = 0;
