@@ -171,6 +171,24 @@ struct HistoryEntry {
     std::vector<HistoryLine> lines; // the lines shown, in order; the last may still grow
 };
 
+// Where a message stands, for a saved game: plain data the host may store as it likes and give
+// back to resume with the same message and options. A position from another message, other
+// options or box, or another version is refused.
+struct SavedPosition {
+    static constexpr std::uint32_t CurrentVersion = 1;
+    std::uint32_t version = 0;     // CurrentVersion; 0: no position (nothing was playing)
+    std::uint64_t message = 0;     // digest of the message's bytes
+    std::uint64_t settings = 0;    // digest of the options and the text box
+    std::int64_t nodes = 0;        // the steps of the laid-out message played
+    std::int32_t state = 0;        // the State it rests in: TimedWait, KeyWait or Finished
+    std::int64_t now = 0;          // microseconds on the player's clock since start
+    std::int64_t clock = 0;        // when the step being played fell due
+    std::int64_t waitDeadline = 0; // TimedWait: when the wait ends
+    std::int64_t keyWaitStart = 0; // KeyWait: when it began (the cursor's blink, the auto mode)
+    std::int64_t charactersSinceKeyWait = 0; // for the auto mode's delay
+    friend bool operator==(const SavedPosition&, const SavedPosition&) = default;
+};
+
 enum class State {
     Idle,      // nothing started, or start failed
     Playing,   // more is due at once; the next advance carries it out
@@ -267,6 +285,20 @@ public:
     // the next wait that begins. A factor of 0 or less makes every timed wait pass at once; one
     // that is not a number is ignored, the speed staying as it was.
     void setSpeed(double factor);
+
+    // Where the message being played rests now, between two calls (not from inside an event
+    // handler): in a timed wait, a key wait or finished. version 0 when Idle or called from a
+    // handler.
+    SavedPosition save() const;
+    // Starts message as start does, and carries it on to where position was saved: the same
+    // picture (on a target that holds what it held at that start), the same characters shown,
+    // the same wait with the same time left, the same clock for the events after. Nothing of
+    // the way there is reported. The speed, hurry and auto mode are the ones set now. Returns
+    // false, with the reason in error, the state Idle and the target as it was, where start
+    // would, and for a position of another version, message, options or box, or one this
+    // message never reaches.
+    bool resume(std::string_view message, const SavedPosition& position,
+                std::string* error = nullptr);
 
     State state() const;
     // The characters shown so far of the message being played (as Event::index counts them);
