@@ -48,6 +48,20 @@ void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRun
         beginTimedWait(request.Ms);
 }
 
+void TRunCore::Resume(const TRest& rest) {
+    now_ = rest.now;
+    clock_ = rest.clock;
+    charactersSinceKeyWait_ = rest.charactersSinceKeyWait;
+    if (state_ == TRunState::rsTimedWait) {
+        waitDeadline_ = rest.waitDeadline;
+        engine_.pace_.Resume(TRunMicros(waitDeadline_));
+    } else if (state_ == TRunState::rsKeyWait) {
+        keyWaitStart_ = rest.keyWaitStart;
+        armAuto();
+        blink();
+    }
+}
+
 void TRunCore::Advance(TRunMicros elapsed) {
     now_ = SaturatingAdd(now_, std::max<TRunMicros::rep>(elapsed.count(), 0));
 }

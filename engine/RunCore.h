@@ -81,7 +81,7 @@ public:
         // node asks for a wait and the face's Followed sees each node; the events are the
         // same.
         bool draw = true;
-        bool played = false;  // report every node played (rePlayed)
+        bool played = false; // report every node played (rePlayed)
     };
 
     // A run on target, whose canvas the engine measures and draws on; with planes, the scroll
@@ -124,6 +124,24 @@ public:
     void SetSpeed(double factor) { speed_ = factor; }
     // The run stops where it stands (a quitting application): a key wait's cursor is erased.
     void Abandon();
+
+    // Where a run rests between two calls of its face: enough, with the nodes played before,
+    // to carry on from there in another run of the same list (a saved game).
+    struct TRest {
+        TRunState state = TRunState::rsFinished;
+        TRunMicros::rep now = 0;
+        TRunMicros::rep clock = 0;
+        TRunMicros::rep waitDeadline = 0; // rsTimedWait: when it ends
+        TRunMicros::rep keyWaitStart = 0; // rsKeyWait: when it began, for the blink and auto
+        long long charactersSinceKeyWait = 0;
+    };
+    TRest Rest() const {
+        return {state_, now_, clock_, waitDeadline_, keyWaitStart_, charactersSinceKeyWait_};
+    }
+    // Takes rest's times, the run having been played to the same node and into the same kind
+    // of wait: the wait ends when it did, the pace runs on from it, the cursor blinks in its
+    // phase and the auto mode counts from the key wait's beginning.
+    void Resume(const TRest& rest);
 
     TRunState State() const { return state_; }
     // The moment the node being played fell due, on the face's clock.

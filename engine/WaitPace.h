@@ -35,6 +35,11 @@ public:
     }
     // The next wait is measured from when it begins.
     void Restart() { running_ = false; }
+    // On pace, the last wait due at last: for a run resumed in a wait with that deadline.
+    void Resume(Duration last) {
+        running_ = true;
+        last_ = last;
+    }
 
 private:
     static Duration add(Duration a, Duration b) {

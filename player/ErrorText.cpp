@@ -24,4 +24,10 @@ std::string errorText(const std::exception& ex, bool utf8) {
     return AnsiToUtf8(AnsiString(m));
 }
 
+std::string fontFileError(const std::string& path, const std::exception& ex) {
+    if (dynamic_cast<const EFOpenError*>(&ex))
+        return "the font file '" + path + "' cannot be opened";
+    return "the font file '" + path + "' holds no font face that can be used";
+}
+
 } // namespace msgview

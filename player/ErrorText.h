@@ -7,5 +7,8 @@ namespace msgview {
 
 // The reason ex gives, as UTF-8; utf8 says whether the message being played is UTF-8.
 std::string errorText(const std::exception& ex, bool utf8);
+// Why the font file at path (UTF-8, as the host gave it) cannot be used, ex being the reason the
+// platform gave, in English with the path as given.
+std::string fontFileError(const std::string& path, const std::exception& ex);
 
 } // namespace msgview

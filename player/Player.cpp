@@ -2,6 +2,7 @@
 // (RunCore.h), with the host's calls from inside its event handler queued until it returns.
 // The clock is microseconds since start: the sum of everything advance was given.
 #include "player/Player.h"
+#include "player/PlayerImpl.h"
 
 #include "engine/MsgView3.h"
 #include "engine/RunClock.h"
@@ -12,10 +13,13 @@
 #include "platform/Utf8.h"
 #include "player/ErrorText.h"
 #include "player/HandlerCalls.h"
+#include "player/History.h"
 #include "player/HostTarget.h"
 #include "player/RunSettingsOf.h"
 #include "player/SetupCheck.h"
 #include "player/StraightAlpha.h"
+#include "player/TagPlace.h"
+#include "player/TagTime.h"
 #include "player/TextEvents.h"
 
 #include <algorithm>
@@ -24,150 +28,6 @@
 #include <stdexcept>
 
 namespace msgview {
-
-namespace {
-
-using Micros = std::chrono::microseconds;
-
-Rect toRect(const TRect& r) {
-    return {r.Left, r.Top, r.Width(), r.Height()};
-}
-
-} // namespace
-
-struct Player::Impl : TRunFace {
-    Player& player;
-    TMessageOut engine;
-    PixelBuffer buffer;
-    Rect box;
-    std::unique_ptr<StraightMirror> mirror; // for a straight-alpha target only
-    std::unique_ptr<HostTarget> target;
-    AnsiString text;
-    std::unique_ptr<TRunCore> core;
-    // Runs dropped by a start from inside an event handler: their walk is still on the stack,
-    // so they are freed once it has returned.
-    std::vector<std::unique_ptr<TRunCore>> retired;
-    // Set when start failed or nothing was started: the state is Idle.
-    bool idle = true;
-    // skipToEnd is under way: every key wait is answered and every stretch skipped until the
-    // run ends.
-    bool toEnd = false;
-    HandlerCalls handlerCalls;
-    TextEvents textEvents;
-    // False once the player is gone, for the code that called a handler which destroyed it.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-
-    explicit Impl(Player& owner) : player(owner) { engine.UseOwnLineHeights(); }
-    ~Impl() override { dropRun(); }
-
-    // Gives back the list and the run's resources; the pixels stay as they are.
-    void dropRun() {
-        if (handlerCalls.inHandler()) {
-            if (core)
-                retired.push_back(std::move(core));
-        } else {
-            retired.clear();
-            core.reset();
-        }
-        engine.EndRun();
-    }
-
-    bool Reached(const TRunEvent& event) override {
-        const TRunCore* const run = core.get();
-        // A run that a handler replaced by starting another is not touched again.
-        return reached(event) && core.get() == run;
-    }
-
-    bool reached(const TRunEvent& event) {
-        switch (event.Kind) {
-        case TRunEvent::reWaitBegins:
-            return true;
-        case TRunEvent::reKeyWait:
-            return notify(Event::Type::KeyWait, {}, toRect(event.Where));
-        case TRunEvent::reCleared:
-            return notify(Event::Type::PageCleared);
-        case TRunEvent::reScrolled:
-            return notify(Event::Type::Scrolled, {}, box);
-        case TRunEvent::reMark: {
-            Event mark{Event::Type::Mark, event.Name, textEvents.markPlace(), {}};
-            mark.index = textEvents.markIndex();
-            return notify(std::move(mark));
-        }
-        case TRunEvent::reFinished: {
-            std::vector<Event> seen;
-            textEvents.finished(engine, seen);
-            engine.EndRun();
-            return notifyAll(seen) && notify(Event::Type::Finished);
-        }
-        case TRunEvent::rePlayed: {
-            std::vector<Event> seen;
-            textEvents.played(*event.Node, text, engine, *target->Canvas(), seen);
-            return notifyAll(seen);
-        }
-        }
-        return true;
-    }
-
-    // One step of skipToEnd: a key wait answered as the host's own press would (the hurry
-    // aside), anything else skipped to the next key wait or the end.
-    void skipOn() {
-        if (core->State() == TRunState::rsKeyWait)
-            engine.FKeyWaiting = false;
-        else
-            core->Skip();
-    }
-
-    // A straight-alpha host sees at once what a premultiplied one does: a cleared page too.
-    void writeBack() {
-        if (mirror && target)
-            target->takePending();
-    }
-
-    // Runs the host's handler, then the calls it made. Returns false when it destroyed the
-    // player.
-    bool notify(Event::Type type, std::string name = {}, Rect where = {}) {
-        return notify(Event{type, std::move(name), where, {}});
-    }
-
-    // Stops at the first event whose handler destroyed the player or started another message.
-    bool notifyAll(std::vector<Event>& events) {
-        const TRunCore* const run = core.get();
-        for (Event& e : events)
-            if (!notify(std::move(e)) || core.get() != run)
-                return false;
-        return true;
-    }
-
-    bool notify(Event event) {
-        if (!player.onEvent_)
-            return true;
-        writeBack();
-        // A copy runs, so that the handler may replace itself or destroy the player.
-        const std::function<void(const Event&)> handler = player.onEvent_;
-        event.time = Micros(core->Clock());
-        if (!handlerCalls.dispatch([&] { handler(event); }))
-            return false;
-        // A start from the handler has dropped the calls before it, and this run.
-        for (const HandlerCalls::Call& call : handlerCalls.take()) {
-            switch (call.kind) {
-            case HandlerCalls::Kind::Press:
-                core->Press();
-                break;
-            case HandlerCalls::Kind::Skip:
-                core->Skip();
-                break;
-            case HandlerCalls::Kind::SkipToEnd:
-                toEnd = true;
-                skipOn();
-                break;
-            case HandlerCalls::Kind::Advance:
-                core->Advance(call.elapsed);
-                break;
-            }
-        }
-        return true;
-    }
-};
 
 Player::Player() : impl_(std::make_unique<Impl>(*this)) {}
 
@@ -238,6 +98,14 @@ const std::vector<std::string>& Player::backlog() const {
     return impl_->core ? impl_->core->Backlog() : none;
 }
 
+const std::vector<HistoryEntry>& Player::history() const {
+    return impl_->history.entries();
+}
+
+void Player::clearHistory() {
+    impl_->history.clear();
+}
+
 Rect Player::keyWaitCursor() const {
     return impl_->core ? toRect(impl_->core->KeyWaitCursor()) : Rect{};
 }
@@ -287,17 +155,30 @@ bool Player::start(std::string_view message, std::string* error) {
         p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
     }
     TMsgNode* head = nullptr;
+    std::optional<TRunSettings> settings;
     try {
-        const TRunSettings settings = runSettingsOf(options_, p.box);
-        ApplyRunSettings(settings, e);
-        ApplyRunFont(settings, *p.target->Canvas());
+        settings = runSettingsOf(options_, p.box);
+    } catch (const std::exception& ex) {
+        // Only the font file can fail here; the platform's text of it has lost the path.
+        return fail(fontFileError(options_.font.file, ex));
+    }
+    try {
+        ApplyRunSettings(*settings, e);
+        ApplyRunFont(*settings, *p.target->Canvas());
         p.text = AnsiString(std::string(message));
-        head = e.BeginRun(*p.target, p.text, settings.Effect);
+        head = e.BeginRun(*p.target, p.text, settings->Effect);
+    } catch (const EConvertError& ex) {
+        // Said where it stands: the layout's own text names the colour and nothing else.
+        if (const std::optional<BadTag> bad = FirstColourlessTag(e, p.text))
+            return fail(BadTagText(*bad));
+        return fail(errorText(ex, utf8));
     } catch (const std::exception& ex) {
         return fail(errorText(ex, utf8));
     }
     if (!head)
         return fail("a message is already being laid out");
+    if (!options_.tagWaits)
+        DropTagWaits(e, head);
 
     p.core = std::make_unique<TRunCore>(
         e, *p.target, e.RunHasPlanes(),
@@ -307,6 +188,9 @@ bool Player::start(std::string_view message, std::string* error) {
     p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
     p.core->SetAuto(autoMode_);
     p.core->SetSpeed(speed_);
+    p.history.begin(started_++, speaker_);
+    p.played = 0;
+    p.replayTo = -1;
     p.core->Begin(head, p.text, Micros(0));
     p.idle = false;
     return true;

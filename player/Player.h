@@ -13,7 +13,8 @@
 //               over, and pages are cleared back to what it held when start was called
 //   key wait    playback stops until press() (a click, a key), or the auto mode answers it
 //   timed wait  a pause of a wait tag or between characters; it passes at once while hurried
-//   backlog     the plain text of what has been shown, for a history screen
+//   backlog     the plain text of what the message being played has shown
+//   history     every message shown, line by line as laid out, for a history screen
 //
 // Threads: a player may be used from any thread, by one thread at a time. Players on different
 // threads may play at once: what they share (the faces and glyphs of the fonts) is locked. The
@@ -21,7 +22,8 @@
 // changed, no event loop runs, and nothing is written to standard output or error.
 //
 // Every tag a message may hold, its arguments, its time and the option it needs:
-// docs/tags.md.
+// docs/tags.md. How a message lies in a box (pages, lines, heights, what does not fit), asked
+// without playing it: player/TextLayout.h.
 //
 // Nothing here needs a toolkit; for a Qt host, desktop/QtPixels.h makes a QImage the target.
 #include "player/Export.h"
@@ -149,6 +151,10 @@ struct Options {
     bool punctuationSpacing = false;
     bool latinSpacing = false;
     bool justify = false;
+    // Off, style, colour, size, speed and outline tags take no time: "ab<clRed>cd" types at
+    // 60, 60, 60 ms. On, each waits a character's time after it as Execute does (60, 120, 60),
+    // for pictures and timing equal to Execute's. Wait, key-wait and mark tags wait either way.
+    bool tagWaits = false;
     // Character, LineBegun and PageBegun events (a typing sound, lip-flap, a page counter).
     // Off, they are neither measured nor sent; charactersShown counts either way.
     bool textEvents = false;
@@ -157,6 +163,44 @@ struct Options {
     // A backslash before anything else is drawn as itself. Off, every backslash is plain text
     // and '#' and '<' are markup as in the engine (docs/tags.md).
     bool escapes = true;
+};
+
+// How a line of text ends.
+enum class LineEnd {
+    Break, // at a '#' of the message
+    Wrap,  // the next character did not fit the box's width (or the line-breaking rules moved it)
+    End,   // the message ends (or, in the history, the line is the last shown so far)
+};
+
+// A line of the history: its text as laid out (tags removed, UTF-8) and how it ended.
+struct HistoryLine {
+    std::string text;
+    LineEnd end = LineEnd::End;
+};
+
+// A message of the history.
+struct HistoryEntry {
+    long long message = 0; // which start it was: 0 the player's first that succeeded, and so on
+    std::string speaker;   // as setSpeaker named it for that start
+    std::vector<HistoryLine> lines; // the lines shown, in order; the last may still grow
+};
+
+// Where a message stands, for a saved game: plain data the host may store as it likes and give
+// back to resume with the same message and options. A position from another message, other
+// options or box, or another version is refused.
+struct SavedPosition {
+    static constexpr std::uint32_t CurrentVersion = 1;
+    std::uint32_t version = 0;     // CurrentVersion; 0: no position (nothing was playing)
+    std::uint64_t message = 0;     // digest of the message's bytes
+    std::uint64_t settings = 0;    // digest of the options and the text box
+    std::int64_t nodes = 0;        // the steps of the laid-out message played
+    std::int32_t state = 0;        // the State it rests in: TimedWait, KeyWait or Finished
+    std::int64_t now = 0;          // microseconds on the player's clock since start
+    std::int64_t clock = 0;        // when the step being played fell due
+    std::int64_t waitDeadline = 0; // TimedWait: when the wait ends
+    std::int64_t keyWaitStart = 0; // KeyWait: when it began (the cursor's blink, the auto mode)
+    std::int64_t charactersSinceKeyWait = 0; // for the auto mode's delay
+    friend bool operator==(const SavedPosition&, const SavedPosition&) = default;
 };
 
 enum class State {
@@ -196,6 +240,9 @@ struct Event {
     std::chrono::microseconds time; // on the player's clock, from start
     long long index = -1;           // Character, LineBegun, PageBegun, Mark
     char32_t codePoint = 0;         // Character
+    // Character: where it stands in the message given to start, in bytes from its first.
+    long long byte = -1;
+    int bytes = 0;
 };
 
 class MSGVIEW_PLAYER_API Player {
@@ -215,11 +262,13 @@ public:
 
     // Lays message out and begins to play it: nothing is drawn before the first advance. A
     // message in progress is dropped first (its pixels stay). Every byte string is a valid
-    // message; returns false, with the reason in error (UTF-8), for a colour tag that names no
-    // colour, a font file that cannot be loaded, a target that is not set or whose stride is
-    // smaller than its width needs (or no multiple of 4), a text box that does not lie inside
-    // the target, an effect that is none of the six or a font size below 1; the state is then
-    // Idle and nothing was drawn.
+    // message; returns false, with the reason in error (UTF-8, English), for a colour tag that
+    // names no colour (or an outline tag's colour; the reason begins "line L, column C (byte
+    // B): ", lines ending at '\n', columns counting characters, bytes from 0), a font file that
+    // cannot be opened or holds no face (named by the path as given), a target that is not set or
+    // whose stride is smaller than its width needs (or no multiple of 4), a text box that does not
+    // lie inside the target, an effect that is none of the six or a font size below 1; the state is
+    // then Idle and nothing was drawn.
     bool start(std::string_view message, std::string* error = nullptr);
 
     // Carries out everything that falls due within elapsed more time: characters, lines, tags,
@@ -251,6 +300,20 @@ public:
     // that is not a number is ignored, the speed staying as it was.
     void setSpeed(double factor);
 
+    // Where the message being played rests now, between two calls (not from inside an event
+    // handler): in a timed wait, a key wait or finished. version 0 when Idle or called from a
+    // handler.
+    SavedPosition save() const;
+    // Starts message as start does, and carries it on to where position was saved: the same
+    // picture (on a target that holds what it held at that start), the same characters shown,
+    // the same wait with the same time left, the same clock for the events after. Nothing of
+    // the way there is reported. The speed, hurry and auto mode are the ones set now. Returns
+    // false, with the reason in error, the state Idle and the target as it was, where start
+    // would, and for a position of another version, message, options or box, or one this
+    // message never reaches.
+    bool resume(std::string_view message, const SavedPosition& position,
+                std::string* error = nullptr);
+
     State state() const;
     // The characters shown so far of the message being played (as Event::index counts them);
     // 0 when Idle.
@@ -273,8 +336,20 @@ public:
     // handler queued are dropped.
     void onEvent(std::function<void(const Event&)> handler) { onEvent_ = std::move(handler); }
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
-    // '\n' between lines, UTF-8. The entry being shown is the last.
+    // '\n' between lines, UTF-8. The entry being shown is the last. Kept as it always was: only
+    // the message being played, cleared at each start. For a history screen use history().
     const std::vector<std::string>& backlog() const;
+
+    // The history: every message started successfully since it was last cleared, oldest first,
+    // each with the lines it has shown so far as they were laid out, a '#' told from a wrap, so
+    // a history screen may wrap them again at its own width. start keeps it; only
+    // clearHistory empties it (during a message, that message's entry goes too, and what it
+    // shows after is not kept). It grows with every message until the host clears it.
+    const std::vector<HistoryEntry>& history() const;
+    void clearHistory();
+    // The speaker's name (UTF-8) that the next start writes into its history entry; it stays
+    // until set again.
+    void setSpeaker(std::string name) { speaker_ = std::move(name); }
 
 private:
     struct Impl;
@@ -288,6 +363,8 @@ private:
     std::chrono::microseconds autoFixed_{1'500'000};
     std::chrono::microseconds autoPerCharacter_{0};
     double speed_ = 1.0;
+    std::string speaker_;
+    long long started_ = 0;
     std::function<void(const Event&)> onEvent_;
 };
 

@@ -25,10 +25,13 @@ char32_t codePointOf(std::string_view bytes, TTextEncoding encoding) {
                : U'\uFFFD';
 }
 
-Event event(Event::Type type, long long index, Rect where, char32_t codePoint = 0) {
+Event event(Event::Type type, long long index, Rect where, char32_t codePoint = 0,
+            long long byte = -1, int bytes = 0) {
     Event e{type, {}, where, {}};
     e.index = index;
     e.codePoint = codePoint;
+    e.byte = byte;
+    e.bytes = bytes;
     return e;
 }
 
@@ -116,7 +119,8 @@ void TextEvents::characters(const TMsgNode& node, const AnsiString& text, const 
         const int after = canvas.TextWidth(s.view(), end, measure);
         out.push_back(
             event(Event::Type::Character, shown_, {place(left + before), top, after - before, cell},
-                  codePointOf(s.view().substr(static_cast<std::size_t>(i - 1)), engine.FEncoding)));
+                  codePointOf(s.view().substr(static_cast<std::size_t>(i - 1)), engine.FEncoding),
+                  static_cast<long long>(node.Start) - 1 + (i - 1), length));
         ++shown_;
         before = after;
         i += length;

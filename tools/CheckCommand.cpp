@@ -5,6 +5,7 @@
 #include "tools/MessageFile.h"
 #include "tools/PlaySetup.h"
 #include "tools/Renderer.h"
+#include "tools/TagArguments.h"
 
 #include <algorithm>
 #include <optional>
@@ -19,9 +20,17 @@ bool report(const DecodedMessage& message, const std::string& name, const Render
         message.text,
         playedSettings(options, box,
                        encoding == teUtf8 ? msgview::Encoding::Utf8 : msgview::Encoding::ShiftJis));
-    std::vector<int> positions{1};
+    // The checker's findings and the warnings about tag arguments, in the order of the file.
+    std::vector<TagArgumentWarning> lines;
     for (const CheckFinding& f : check.findings)
-        positions.push_back(std::max(f.position, 1));
+        lines.push_back({std::max(f.position, 1), f.what});
+    for (TagArgumentWarning& w : tagArgumentWarnings(message.text, encoding))
+        lines.push_back(std::move(w));
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.position < b.position; });
+    std::vector<int> positions{1};
+    for (const TagArgumentWarning& l : lines)
+        positions.push_back(l.position);
     std::sort(positions.begin(), positions.end());
     const std::vector<SourcePlace> places =
         message.source.placesOf(message.text, encoding, positions);
@@ -29,16 +38,16 @@ bool report(const DecodedMessage& message, const std::string& name, const Render
         const auto at = std::lower_bound(positions.begin(), positions.end(), position);
         return places[static_cast<std::size_t>(at - positions.begin())];
     };
-    for (const CheckFinding& f : check.findings) {
-        const SourcePlace p = placeOf(std::max(f.position, 1));
-        std::fprintf(out, "%s:%d:%d: %s\n", name.c_str(), p.line, p.column, f.what.c_str());
+    for (const TagArgumentWarning& l : lines) {
+        const SourcePlace p = placeOf(l.position);
+        std::fprintf(out, "%s:%d:%d: %s\n", name.c_str(), p.line, p.column, l.what.c_str());
     }
     if (!options.quiet) {
         const SourcePlace p = placeOf(1);
         std::fprintf(out, "%s:%d:%d: note: %d page%s\n", name.c_str(), p.line, p.column,
                      check.pages, check.pages == 1 ? "" : "s");
     }
-    return !check.findings.empty();
+    return !lines.empty();
 }
 
 } // namespace

@@ -510,6 +510,8 @@ void playPlayerCase(Results& results, const PlayerCase& pc) {
     player.setTextBox({12, 10, width - 24, height - 20});
     msgview::Options o;
     o.blinkMs = 1000000;
+    // The frames were recorded with the engine's wait after every tag.
+    o.tagWaits = true;
     pc.setup(o);
     player.setOptions(o);
     std::string error;

@@ -120,6 +120,8 @@ TEST_P(DriverEquivalenceTest, SamePicturesAtEveryKeyWaitAndAtTheEnd) {
             o.shadow = s.shadow;
             o.shadowColor = {255, 255, 255};
             o.lineBreakKeyWait = o.lastKeyWait = s.keyWaits;
+            // Execute waits after every tag; so does this player.
+            o.tagWaits = true;
             player.setOptions(o);
             player.setTextBox(
                 {c.box.left, c.box.top, c.box.right - c.box.left, c.box.bottom - c.box.top});

@@ -300,7 +300,9 @@ TEST_F(PlayerControlTest, ColourErrorsAreReportedAndNothingIsDrawn) {
     EXPECT_TRUE(picture == before);
     // The tag is quoted as the message wrote it, in UTF-8 as the rest of the reason.
     EXPECT_FALSE(player.start("<cl赤い色>", &error));
-    EXPECT_EQ(error, "'cl赤い色' は整数ではありません");
+    EXPECT_EQ(
+        error.rfind("line 1, column 1 (byte 0): the colour tag <cl赤い色> names no colour", 0), 0u)
+        << error;
 }
 
 } // namespace

@@ -48,6 +48,20 @@ const FileCase checkCases[] = {
       "pixels wide",
       "FILE:2:1: outline tag <O-1clRed> asks for a width of -1: widths are 0 to 4, and it draws "
       "no outline"}},
+    {"tag arguments that are cut or no number",
+     "a<W150>b<+123>c\n<W9x>d<+x>e<->f<@>g<W15>h<@door>\n",
+     {"-q"},
+     1,
+     {"FILE:1:2: wait tag <W150> reads only two bytes, '15' (1500 ms); the rest, '0', is hidden",
+      "FILE:1:9: size tag <+123> reads only two bytes, '12' (12 points); the rest, '3', is "
+      "hidden",
+      "FILE:2:1: wait tag <W9x> has no number in the two bytes after its letter: it waits no "
+      "time",
+      "FILE:2:7: size tag <+x> has no number in the two bytes after its letter: it changes "
+      "nothing",
+      "FILE:2:12: size tag <-> has no number in the two bytes after its letter: it changes "
+      "nothing",
+      "FILE:2:16: mark <@> has no name: the host gets a mark named ''"}},
     {"rubies are tags with --ruby", "<R漢字|かんじ>\n", {"--ruby", "-q"}, 0, {}},
     {"EFF_NONE and a box of one line",
      "A\nB\n",

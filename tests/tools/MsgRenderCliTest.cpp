@@ -36,7 +36,8 @@ TEST(MsgRenderCli, ColourErrorIsOneLineAndFails) {
     const Outcome r = runMsgRender({"-o", dir.path(), message});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(lineCount(r.err), 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8("'clFoo' は整数ではありません")))
+    // The player's own words: in English, with the place of the tag.
+    EXPECT_TRUE(r.err.contains("line 1, column 1 (byte 0): the colour tag <clFoo> names no colour"))
         << r.err.toStdString();
 }
 

@@ -120,7 +120,9 @@ TEST_F(RendererTest, ColourErrorIsReportedAndNothingIsWritten) {
         renderMessage("<clFoo>", options());
         FAIL() << "no error";
     } catch (const RenderError& e) {
-        EXPECT_NE(std::string(e.what()).find("'clFoo' は整数ではありません"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find(
+                      "line 1, column 1 (byte 0): the colour tag <clFoo> names no colour"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());

@@ -1,0 +1,175 @@
+#pragma once
+// The player's state behind its interface: the engine, the host's target, the run core it
+// drives as the core's face, and what follows the run for the host (text events, history).
+// Shared by the files that make up the player (Player.cpp, SavedPosition.cpp).
+#include "player/Player.h"
+
+#include "engine/MsgView3.h"
+#include "engine/RunClock.h"
+#include "engine/RunCore.h"
+#include "player/HandlerCalls.h"
+#include "player/History.h"
+#include "player/HostTarget.h"
+#include "player/StraightAlpha.h"
+#include "player/TextEvents.h"
+
+#include <memory>
+#include <vector>
+
+namespace msgview {
+
+using Micros = std::chrono::microseconds;
+
+inline Rect toRect(const TRect& r) {
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
+struct Player::Impl : TRunFace {
+    Player& player;
+    TMessageOut engine;
+    PixelBuffer buffer;
+    Rect box;
+    std::unique_ptr<StraightMirror> mirror; // for a straight-alpha target only
+    std::unique_ptr<HostTarget> target;
+    AnsiString text;
+    std::unique_ptr<TRunCore> core;
+    // Runs dropped by a start from inside an event handler: their walk is still on the stack,
+    // so they are freed once it has returned.
+    std::vector<std::unique_ptr<TRunCore>> retired;
+    // Set when start failed or nothing was started: the state is Idle.
+    bool idle = true;
+    // skipToEnd is under way: every key wait is answered and every stretch skipped until the
+    // run ends.
+    bool toEnd = false;
+    // The nodes of the list played so far in this run, as a saved position counts them.
+    long long played = 0;
+    // While a saved position is replayed (SavedPosition.cpp): the node whose wait the run rests
+    // in. The host sees no event of the replay, every wait before then passes and every key
+    // wait is answered.
+    long long replayTo = -1;
+    HandlerCalls handlerCalls;
+    TextEvents textEvents;
+    History history;
+    // False once the player is gone, for the code that called a handler which destroyed it.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    explicit Impl(Player& owner) : player(owner) { engine.UseOwnLineHeights(); }
+    ~Impl() override { dropRun(); }
+
+    // Gives back the list and the run's resources; the pixels stay as they are.
+    void dropRun() {
+        if (handlerCalls.inHandler()) {
+            if (core)
+                retired.push_back(std::move(core));
+        } else {
+            retired.clear();
+            core.reset();
+        }
+        engine.EndRun();
+    }
+
+    bool Reached(const TRunEvent& event) override {
+        const TRunCore* const run = core.get();
+        // A run that a handler replaced by starting another is not touched again.
+        return reached(event) && core.get() == run;
+    }
+
+    bool reached(const TRunEvent& event) {
+        switch (event.Kind) {
+        case TRunEvent::reWaitBegins:
+            // The hold is read once this returns: only the wait saved in is kept.
+            if (replayTo >= 0)
+                engine.FWaitEnabled = played == replayTo;
+            return true;
+        case TRunEvent::reKeyWait:
+            if (replayTo >= 0 && played < replayTo)
+                engine.FKeyWaiting = false;
+            return notify(Event::Type::KeyWait, {}, toRect(event.Where));
+        case TRunEvent::reCleared:
+            return notify(Event::Type::PageCleared);
+        case TRunEvent::reScrolled:
+            return notify(Event::Type::Scrolled, {}, box);
+        case TRunEvent::reMark: {
+            Event mark{Event::Type::Mark, event.Name, textEvents.markPlace(), {}};
+            mark.index = textEvents.markIndex();
+            return notify(std::move(mark));
+        }
+        case TRunEvent::reFinished: {
+            std::vector<Event> seen;
+            textEvents.finished(engine, seen);
+            engine.EndRun();
+            return notifyAll(seen) && notify(Event::Type::Finished);
+        }
+        case TRunEvent::rePlayed: {
+            ++played;
+            std::vector<Event> seen;
+            history.played(*event.Node, text, engine.FEncoding);
+            textEvents.played(*event.Node, text, engine, *target->Canvas(), seen);
+            return notifyAll(seen);
+        }
+        }
+        return true;
+    }
+
+    // One step of skipToEnd: a key wait answered as the host's own press would (the hurry
+    // aside), anything else skipped to the next key wait or the end.
+    void skipOn() {
+        if (core->State() == TRunState::rsKeyWait)
+            engine.FKeyWaiting = false;
+        else
+            core->Skip();
+    }
+
+    // A straight-alpha host sees at once what a premultiplied one does: a cleared page too.
+    void writeBack() {
+        if (mirror && target)
+            target->takePending();
+    }
+
+    // Runs the host's handler, then the calls it made. Returns false when it destroyed the
+    // player.
+    bool notify(Event::Type type, std::string name = {}, Rect where = {}) {
+        return notify(Event{type, std::move(name), where, {}});
+    }
+
+    // Stops at the first event whose handler destroyed the player or started another message.
+    bool notifyAll(std::vector<Event>& events) {
+        const TRunCore* const run = core.get();
+        for (Event& e : events)
+            if (!notify(std::move(e)) || core.get() != run)
+                return false;
+        return true;
+    }
+
+    bool notify(Event event) {
+        if (!player.onEvent_ || replayTo >= 0)
+            return true;
+        writeBack();
+        // A copy runs, so that the handler may replace itself or destroy the player.
+        const std::function<void(const Event&)> handler = player.onEvent_;
+        event.time = Micros(core->Clock());
+        if (!handlerCalls.dispatch([&] { handler(event); }))
+            return false;
+        // A start from the handler has dropped the calls before it, and this run.
+        for (const HandlerCalls::Call& call : handlerCalls.take()) {
+            switch (call.kind) {
+            case HandlerCalls::Kind::Press:
+                core->Press();
+                break;
+            case HandlerCalls::Kind::Skip:
+                core->Skip();
+                break;
+            case HandlerCalls::Kind::SkipToEnd:
+                toEnd = true;
+                skipOn();
+                break;
+            case HandlerCalls::Kind::Advance:
+                core->Advance(call.elapsed);
+                break;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace msgview

@@ -1,0 +1,177 @@
+// Saving and resuming: a run is deterministic, so the position is the count of steps played
+// and the times of the wait it rests in. Resuming plays the same message again, every wait
+// passing and every key wait answered and nothing reported, up to that step, whose wait it then
+// takes over with the saved times. The picture is the one those steps drew.
+#include "player/PlayerImpl.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace msgview {
+
+namespace {
+
+// FNV-1a, 64 bits: stable across builds and machines, which a saved game needs.
+class Digest {
+public:
+    void add(std::string_view bytes) {
+        for (const char c : bytes) {
+            hash_ ^= static_cast<unsigned char>(c);
+            hash_ *= 0x100000001b3ull;
+        }
+    }
+    void add(long long v) { add(std::to_string(v) + ';'); }
+    void add(double v) { add(static_cast<long long>(v * 1e6)); }
+    void add(const Color& c) {
+        add(static_cast<long long>(c.r));
+        add(static_cast<long long>(c.g));
+        add(static_cast<long long>(c.b));
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+std::uint64_t messageDigest(std::string_view message) {
+    Digest d;
+    d.add(message);
+    return d.value();
+}
+
+// Every option that changes the layout, the drawing or the time, and the box. A field added to
+// Options belongs here too.
+std::uint64_t settingsDigest(const Options& o, const Rect& box) {
+    Digest d;
+    for (const long long v : {static_cast<long long>(o.effect),
+                              static_cast<long long>(o.encoding),
+                              static_cast<long long>(o.font.size),
+                              static_cast<long long>(o.font.bold),
+                              static_cast<long long>(o.font.italic),
+                              static_cast<long long>(o.shadow),
+                              static_cast<long long>(o.lineBreakKeyWait),
+                              static_cast<long long>(o.lastKeyWait),
+                              static_cast<long long>(o.cursor),
+                              static_cast<long long>(o.blinkMs),
+                              static_cast<long long>(o.fastMs),
+                              static_cast<long long>(o.normalMs),
+                              static_cast<long long>(o.slowMs),
+                              static_cast<long long>(o.startMs),
+                              static_cast<long long>(o.antialias),
+                              static_cast<long long>(o.lineBreak),
+                              static_cast<long long>(o.ruby),
+                              static_cast<long long>(o.outline),
+                              static_cast<long long>(o.outlineWidth),
+                              static_cast<long long>(o.punctuationPause),
+                              static_cast<long long>(o.shortPauseMs),
+                              static_cast<long long>(o.longPauseMs),
+                              static_cast<long long>(o.tagWaits),
+                              static_cast<long long>(o.escapes),
+                              static_cast<long long>(o.textEvents),
+                              static_cast<long long>(o.hangingPunctuation),
+                              static_cast<long long>(o.punctuationSpacing),
+                              static_cast<long long>(o.latinSpacing),
+                              static_cast<long long>(o.justify),
+                              static_cast<long long>(box.x),
+                              static_cast<long long>(box.y),
+                              static_cast<long long>(box.width),
+                              static_cast<long long>(box.height)})
+        d.add(v);
+    d.add(o.font.family + '\0' + o.font.file + '\0' + o.cursorText + '\0');
+    d.add(o.font.color);
+    d.add(o.shadowColor);
+    d.add(o.outlineColor);
+    return d.value();
+}
+
+TRunState runStateOf(std::int32_t state) {
+    switch (static_cast<State>(state)) {
+    case State::TimedWait:
+        return TRunState::rsTimedWait;
+    case State::KeyWait:
+        return TRunState::rsKeyWait;
+    default:
+        return TRunState::rsFinished;
+    }
+}
+
+} // namespace
+
+SavedPosition Player::save() const {
+    const Impl& p = *impl_;
+    const State s = state();
+    if (p.handlerCalls.inHandler() || s == State::Idle || s == State::Playing)
+        return {};
+    const TRunCore::TRest rest = p.core->Rest();
+    SavedPosition position;
+    position.version = SavedPosition::CurrentVersion;
+    position.message = messageDigest(p.text.view());
+    position.settings = settingsDigest(options_, p.box);
+    position.nodes = p.played;
+    position.state = static_cast<std::int32_t>(s);
+    position.now = rest.now;
+    position.clock = rest.clock;
+    // Only the wait it rests in has times; the others' stay 0, so equal rests compare equal.
+    position.waitDeadline = s == State::TimedWait ? rest.waitDeadline : 0;
+    position.keyWaitStart = s == State::KeyWait ? rest.keyWaitStart : 0;
+    position.charactersSinceKeyWait = rest.charactersSinceKeyWait;
+    return position;
+}
+
+bool Player::resume(std::string_view message, const SavedPosition& position, std::string* error) {
+    Impl& p = *impl_;
+    auto fail = [&](const char* why) {
+        if (p.core)
+            p.dropRun();
+        p.idle = true;
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (position.version != SavedPosition::CurrentVersion)
+        return fail("the saved position is of another version of the player");
+    if (position.message != messageDigest(message))
+        return fail("the saved position is of another message");
+    if (position.settings != settingsDigest(options_, p.box))
+        return fail("the saved position is of other options or another text box");
+    const State wanted = static_cast<State>(position.state);
+    if (wanted != State::TimedWait && wanted != State::KeyWait && wanted != State::Finished)
+        return fail("the saved position rests in no wait");
+    if (p.handlerCalls.inHandler())
+        return fail("a position cannot be resumed from inside an event handler");
+    if (!start(message, error))
+        return false;
+    // The way there draws; a position that turns out to lie nowhere leaves the target as it was.
+    const PixelBuffer& t = p.buffer;
+    const std::size_t rowBytes = static_cast<std::size_t>(t.width) * 4;
+    std::vector<std::uint8_t> kept(rowBytes * static_cast<std::size_t>(t.height));
+    for (int y = 0; y < t.height; ++y)
+        std::memcpy(kept.data() + rowBytes * static_cast<std::size_t>(y),
+                    t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride, rowBytes);
+
+    // A finished position is reached through every step, none of whose waits is kept.
+    p.replayTo = wanted == State::Finished ? std::numeric_limits<long long>::max() : position.nodes;
+    // Whatever the host set, the way there is neither paced nor answered by itself.
+    p.core->SetAuto(false);
+    p.core->SetSpeed(1.0);
+    // The run rests only in the kept wait, or at the end.
+    p.core->Settle();
+    p.replayTo = -1;
+    p.engine.FWaitEnabled = true;
+    if (p.played != position.nodes || p.core->State() != runStateOf(position.state)) {
+        for (int y = 0; y < t.height; ++y)
+            std::memcpy(t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride,
+                        kept.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
+        return fail("the saved position lies nowhere in this message");
+    }
+    p.core->Resume({runStateOf(position.state), position.now, position.clock, position.waitDeadline,
+                    position.keyWaitStart, position.charactersSinceKeyWait});
+    p.core->SetAuto(autoMode_);
+    p.core->SetSpeed(speed_);
+    p.writeBack();
+    return true;
+}
+
+} // namespace msgview

@@ -1,0 +1,15 @@
+#pragma once
+// Tags that take no time. The engine's layout gives every tag, in the character effects, the
+// wait of one character after it, as if it were one; a game hears that as a stutter at every
+// colour change. The player takes those waits out of the list it plays, unless the host asks
+// for the engine's timing (Options::tagWaits).
+#include "engine/MsgView3.h"
+
+namespace msgview {
+
+// Takes out of the list from head the character wait that follows each style, colour, size,
+// speed and outline tag. Waits that are tags themselves, key waits, marks and unknown tags keep
+// theirs.
+void DropTagWaits(TMessageOut& engine, TMsgNode* head);
+
+} // namespace msgview
