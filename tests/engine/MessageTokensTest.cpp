@@ -2,6 +2,7 @@
 #include "engine/MessageTokens.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include <string>
 #include <vector>
@@ -12,23 +13,37 @@ namespace {
 // "h<start>,<mark>" a '#', "e<start>,<mark>" an escape; then "@<line>:<column>".
 std::string describe(const TPlacedToken& placed) {
     const TMessageToken& t = placed.Token;
+    // Built by appending: GCC 12 at -O3 warns wrongly about a chain of '+' starting at a literal.
     std::string s;
+    auto numbers = [&s](char kind, std::initializer_list<int> values, char between) {
+        s += kind;
+        bool first = true;
+        for (int v : values) {
+            if (!first)
+                s += between;
+            s += std::to_string(v);
+            first = false;
+        }
+    };
     switch (t.Kind) {
     case TMessageToken::tkCharacter:
-        s = "c" + std::to_string(t.Start) + "-" + std::to_string(t.End);
+        numbers('c', {t.Start, t.End}, '-');
         break;
     case TMessageToken::tkTag:
-        s = "t" + std::to_string(t.Start) + "," + std::to_string(t.Mark) + "," +
-            std::to_string(t.Close);
+        numbers('t', {t.Start, t.Mark, t.Close}, ',');
         break;
     case TMessageToken::tkHash:
-        s = "h" + std::to_string(t.Start) + "," + std::to_string(t.Mark);
+        numbers('h', {t.Start, t.Mark}, ',');
         break;
     case TMessageToken::tkEscape:
-        s = "e" + std::to_string(t.Start) + "," + std::to_string(t.Mark);
+        numbers('e', {t.Start, t.Mark}, ',');
         break;
     }
-    return s + "@" + std::to_string(placed.Place.Line) + ":" + std::to_string(placed.Place.Column);
+    s += '@';
+    s += std::to_string(placed.Place.Line);
+    s += ':';
+    s += std::to_string(placed.Place.Column);
+    return s;
 }
 
 std::string describe(const std::vector<TPlacedToken>& tokens) {
