@@ -1,5 +1,7 @@
 #include "FontResolver.h"
 
+#include "FontSet.h"
+#include "ScriptRuns.h"
 #include "ShiftJisCodec.h"
 
 #include <atomic>
@@ -77,5 +79,20 @@ FontRequest RequestFor(const TFont& f, bool antialias) {
     r.italic = f.Style.Contains(fsItalic);
     r.pixels = FontPixels(f);
     r.antialias = antialias;
+    return r;
+}
+
+ResolvedFace ResolveFace(const TFont& f) {
+    ResolvedFace r;
+    const std::shared_ptr<FontSet> set = FontSetFor(RequestFor(f, false), script::Common);
+    if (const GlyphEngine* e = set->primary()) {
+        const std::lock_guard<std::mutex> guard(e->file().lock());
+        if (const char* family = e->file().face()->family_name)
+            r.family = family;
+        r.file = e->file().path();
+        r.index = e->file().index();
+        r.syntheticBold = e->options().embolden;
+        r.syntheticOblique = e->options().obliquen;
+    }
     return r;
 }

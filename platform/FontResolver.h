@@ -27,6 +27,18 @@ constexpr int MaxFontPixels = 1000;
 // What f asks for, drawn smooth or in one bit a pixel.
 FontRequest RequestFor(const TFont& f, bool antialias);
 
+// The installed face that draws f's text of no particular script (Latin, digits, punctuation),
+// as fontconfig names it, and whether it is thickened or slanted because the family has no
+// bold or italic face of its own. An empty file when no font at all is installed.
+struct ResolvedFace {
+    std::string family; // UTF-8
+    std::string file;
+    int index = 0;
+    bool syntheticBold = false;
+    bool syntheticOblique = false;
+};
+ResolvedFace ResolveFace(const TFont& f);
+
 // The installed family that stands in for face (UTF-8), or empty when face is not one of the
 // mapped names.
 struct FaceSubstitution {

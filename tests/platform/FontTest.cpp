@@ -86,6 +86,62 @@ TEST(FontResolverTest, JapaneseFacesResolveToInstalledIpaFonts) {
               QStringLiteral("IPAPGothic"));
 }
 
+TEST(FontResolverTest, ScreenDpiIsNinetySixUntilTheDesktopReportsItsScreen) {
+    ASSERT_EQ(ScreenDpi(), 96);
+    TFont f;
+    f.Size = 9;
+    SetScreenDpi(144);
+    EXPECT_EQ(ScreenDpi(), 144);
+    EXPECT_EQ(FontPixels(f), 18);
+    SetScreenDpi(0); // no screen reported: ignored
+    EXPECT_EQ(ScreenDpi(), 144);
+    SetScreenDpi(96);
+    EXPECT_EQ(FontPixels(f), 12);
+}
+
+TEST(FontResolverTest, FacesResolveToWhatTheToolkitPicks) {
+    struct Case {
+        const char* face;
+        TFontStyles style;
+    };
+    const Case cases[] = {
+        {"ＭＳ Ｐゴシック", TFontStyles()},
+        {"ＭＳ ゴシック", fsBold},
+        {"ＭＳ Ｐ明朝", fsItalic},
+        {"ＭＳ 明朝", TFontStyles()},
+        {"DejaVu Sans", fsBold},
+        {"DejaVu Serif", TFontStyles(fsBold) << fsItalic},
+        {"No Such Face", TFontStyles()},
+        {"No Such Face", fsItalic},
+    };
+    for (const Case& c : cases) {
+        TFont f;
+        f.Name = Utf8ToAnsi(c.face);
+        f.Style = c.style;
+        const ResolvedFace r = ResolveFace(f);
+        const QFontInfo toolkit(ToQFont(f));
+        EXPECT_EQ(QString::fromStdString(r.family), toolkit.family()) << c.face;
+        EXPECT_FALSE(r.file.empty()) << c.face;
+    }
+}
+
+TEST(FontResolverTest, StylesAFamilyLacksAreMadeUp) {
+    TFont f; // the default face: one regular face only
+    f.Style = TFontStyles(fsBold) << fsItalic;
+    const ResolvedFace made = ResolveFace(f);
+    EXPECT_TRUE(made.syntheticBold);
+    EXPECT_TRUE(made.syntheticOblique);
+    EXPECT_EQ(made.file, ResolveFace(TFont()).file);
+    TFont dejaVu;
+    dejaVu.Name = "DejaVu Sans";
+    dejaVu.Style = TFontStyles(fsBold) << fsItalic;
+    const ResolvedFace own = ResolveFace(dejaVu);
+    EXPECT_FALSE(own.syntheticBold);
+    EXPECT_FALSE(own.syntheticOblique);
+    dejaVu.Style = TFontStyles();
+    EXPECT_NE(own.file, ResolveFace(dejaVu).file);
+}
+
 TEST(FontResolverTest, PixelSizeFollowsPointsAndIsClamped) {
     struct Case {
         int size, pixels;
