@@ -1,9 +1,9 @@
 // The platform's text renderer draws the pixels the toolkit draws, on both pixel formats, one
 // bit a pixel and smooth, and gives the same pixels when several threads draw at once.
+#include "desktop/QtColor.h"
+#include "desktop/QtFont.h"
 #include "platform/FontResolver.h"
 #include "platform/PixelImage.h"
-#include "platform/QtColor.h"
-#include "platform/QtFont.h"
 #include "platform/SysUtils.h"
 #include "platform/TextMetrics.h"
 
