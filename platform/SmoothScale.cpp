@@ -1,5 +1,6 @@
 #include "SmoothScale.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -151,26 +152,32 @@ std::vector<Pixel> scale(const Pixel* src, int sw, int sh, int dw, int dh) {
             } else { // reducing both
                 const int cy = yw >> 16, yap = yw & 0xFFFF;
                 const int cx = xw >> 16, xap = xw & 0xFFFF;
+                // The sums run in 32 bits and may wrap for large reductions, as the toolkit's own
+                // scaling of colour glyphs does; unsigned, so that wrapping is defined, and only
+                // the byte that pack keeps is used.
                 Sum c = covered(sp, xap, cx, 1);
-                int r = (c.r >> 4) * yap, g = (c.g >> 4) * yap, b = (c.b >> 4) * yap,
-                    a = (c.a >> 4) * yap;
+                const auto weighed = [](int channel, int weight) {
+                    return static_cast<std::uint32_t>(channel >> 4) *
+                           static_cast<std::uint32_t>(weight);
+                };
+                std::uint32_t r = weighed(c.r, yap), g = weighed(c.g, yap), b = weighed(c.b, yap),
+                              a = weighed(c.a, yap);
                 int j;
                 for (j = (1 << 14) - yap; j > cy; j -= cy) {
                     sp += sow;
                     c = covered(sp, xap, cx, 1);
-                    r += (c.r >> 4) * cy;
-                    g += (c.g >> 4) * cy;
-                    b += (c.b >> 4) * cy;
-                    a += (c.a >> 4) * cy;
+                    r += weighed(c.r, cy);
+                    g += weighed(c.g, cy);
+                    b += weighed(c.b, cy);
+                    a += weighed(c.a, cy);
                 }
                 sp += sow;
                 c = covered(sp, xap, cx, 1);
-                r += (c.r >> 4) * j;
-                g += (c.g >> 4) * j;
-                b += (c.b >> 4) * j;
-                a += (c.a >> 4) * j;
-                d[x] = pack(static_cast<unsigned>(r >> 24), static_cast<unsigned>(g >> 24),
-                            static_cast<unsigned>(b >> 24), static_cast<unsigned>(a >> 24));
+                r += weighed(c.r, j);
+                g += weighed(c.g, j);
+                b += weighed(c.b, j);
+                a += weighed(c.a, j);
+                d[x] = pack(r >> 24, g >> 24, b >> 24, a >> 24);
             }
         }
     }
