@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,20 +13,32 @@ namespace {
 // "h<start>,<mark>" a '#', "e<start>,<mark>" an escape; then "@<line>:<column>".
 std::string describe(const TPlacedToken& placed) {
     const TMessageToken& t = placed.Token;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal plus a temporary.
     std::string s;
+    auto add = [&s](const char* tag, std::initializer_list<int> numbers) {
+        s += tag;
+        const char* sep = "";
+        for (int n : numbers) {
+            s += sep;
+            s += std::to_string(n);
+            sep = ",";
+        }
+    };
     switch (t.Kind) {
     case TMessageToken::tkCharacter:
-        s = "c" + std::to_string(t.Start) + "-" + std::to_string(t.End);
+        s = "c";
+        s += std::to_string(t.Start);
+        s += "-";
+        s += std::to_string(t.End);
         break;
     case TMessageToken::tkTag:
-        s = "t" + std::to_string(t.Start) + "," + std::to_string(t.Mark) + "," +
-            std::to_string(t.Close);
+        add("t", {t.Start, t.Mark, t.Close});
         break;
     case TMessageToken::tkHash:
-        s = "h" + std::to_string(t.Start) + "," + std::to_string(t.Mark);
+        add("h", {t.Start, t.Mark});
         break;
     case TMessageToken::tkEscape:
-        s = "e" + std::to_string(t.Start) + "," + std::to_string(t.Mark);
+        add("e", {t.Start, t.Mark});
         break;
     }
     return s + "@" + std::to_string(placed.Place.Line) + ":" + std::to_string(placed.Place.Column);
