@@ -314,9 +314,14 @@ bool FontFace::inkOf(GlyphEngine& engine, PlacedGlyph& g) {
 
 FontFace::PlacedText& FontFace::placedCharacter(std::uint32_t key, std::string_view character,
                                                 TTextEncoding encoding, bool antialias) {
-    auto [it, added] = characters_.try_emplace(key * 2 + (antialias ? 1 : 0));
-    PlacedText& placed = it->second;
-    if (!added)
+    const std::uint32_t index = key * 2 + (antialias ? 1 : 0);
+    if ((index >> 8) >= characters_.size())
+        characters_.resize((index >> 8) + 1);
+    auto& page = characters_[index >> 8];
+    if (!page)
+        page = std::make_unique<std::array<PlacedText, 256>>();
+    PlacedText& placed = (*page)[index & 0xFF];
+    if (placed.layout)
         return placed;
     const std::u16string text = DrawableText(character, encoding);
     placed.layout =

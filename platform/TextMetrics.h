@@ -27,7 +27,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class GlyphEngine;
@@ -117,10 +116,10 @@ private:
     };
     std::map<std::pair<std::u16string, bool>, Shaped> shaped_;
     std::list<std::pair<std::u16string, bool>> ages_;
-    // Single characters, the texts a message types out one at a time, by key * 2 + antialias:
-    // drawn from here with no decoding, shaping or lookup of glyphs. Bounded by the characters
-    // the encodings have.
-    std::unordered_map<std::uint32_t, PlacedText> characters_;
+    // Single characters, the texts a message types out one at a time, by key * 2 + antialias
+    // in pages of 256 made on first use: drawn from here with no decoding, shaping or lookup of
+    // glyphs. Bounded by the characters the encodings have.
+    std::vector<std::unique_ptr<std::array<PlacedText, 256>>> characters_;
 };
 
 // The face for f from the process-wide cache. The face stays valid while the pointer is held;
