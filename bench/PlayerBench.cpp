@@ -4,12 +4,9 @@
 // worked out beforehand, as the layout works it out before playing, and uploading its cell; and
 // what a frame costs when nothing is due, which should be next to nothing.
 #include "bench/BenchSupport.h"
+#include "bench/CachedGlyphs.h"
 #include "bench/MessageGenerator.h"
-#include "platform/FontResolver.h"
-#include "platform/FontSet.h"
-#include "platform/GlyphBlit.h"
-#include "platform/ScriptRuns.h"
-#include "platform/TextMetrics.h"
+#include "platform/PixelImage.h"
 #include "player/Player.h"
 
 #include <QImage>
@@ -72,78 +69,20 @@ void playerTypingFrame(benchmark::State& state) {
     }
 }
 
-// A glyph of the message as the floor draws it: kept bitmap, where it goes, the cell uploaded.
-struct PlacedGlyph {
-    const GlyphBitmap* bitmap;
-    int left, top, width, height;
-    msgview::Rect cell;
-};
-
-// The message's characters in its own fonts (size and style), each from the primary face's
-// cache, laid left to right in rows of the cell height, wrapping at the box's width.
-std::vector<PlacedGlyph> placeMessageGlyphs(std::vector<std::shared_ptr<FontFace>>& faces,
-                                            std::vector<std::shared_ptr<FontSet>>& sets) {
-    std::vector<PlacedGlyph> out;
-    const GeneratedMessage& m = message();
-    int x = 0, y = 0;
-    for (qsizetype p = 0; p < m.paragraphs.size(); ++p) {
-        const QString& text = m.paragraphs[p];
-        for (const QTextLayout::FormatRange& range : m.formats[p]) {
-            const QFont qf = range.format.font();
-            // The generator's fonts are in pixels; the point size that gives as many.
-            TFont f;
-            for (f.Size = 1; f.Size < 200 && FontPixels(f) < qf.pixelSize(); ++f.Size) {
-            }
-            if (qf.bold())
-                f.Style << fsBold;
-            if (qf.italic())
-                f.Style << fsItalic;
-            faces.push_back(FaceFor(f));
-            sets.push_back(FontSetFor(RequestFor(f, false), script::Common));
-            GlyphEngine* engine = sets.back()->primary();
-            const int height = faces.back()->height(), ascent = faces.back()->ascent();
-            for (int i = range.start; i < range.start + range.length; ++i) {
-                const std::uint32_t glyph = engine->glyphIndex(text[i].unicode());
-                const int w = engine->advance(glyph).toInt();
-                if (x + w > 409) {
-                    x = 0;
-                    y += height;
-                }
-                if (y + height > 217)
-                    y = 0;
-                PlacedGlyph g{nullptr, 0, 0, 0, 0, {x, y, w, height}};
-                GlyphPlacement at;
-                if (glyph && engine->drawable(glyph, g.bitmap, at)) {
-                    g.left = x + at.left;
-                    g.top = y + ascent - at.top;
-                    g.width = at.width;
-                    g.height = at.height;
-                    out.push_back(g);
-                }
-                x += w;
-            }
-        }
-        x = 0;
-        y += faces.back()->height();
-    }
-    return out;
-}
-
 void floorTypingFrame(benchmark::State& state) {
     QImage picture(409, 217, QImage::Format_RGB32);
     picture.fill(Qt::white);
     TPixelImage target(picture.bits(), 409, 217, static_cast<int>(picture.bytesPerLine()),
                        TPixelFormat::Rgb32);
     std::vector<std::uint32_t> texture(409 * 217);
-    std::vector<std::shared_ptr<FontFace>> faces;
-    std::vector<std::shared_ptr<FontSet>> sets;
-    const std::vector<PlacedGlyph> glyphs = placeMessageGlyphs(faces, sets);
+    const CachedGlyphs placed = PlaceCachedGlyphs(message(), 409, 217);
     std::size_t i = 0;
     std::vector<msgview::Rect> rects(1);
     for (auto _ : state) {
-        const PlacedGlyph& g = glyphs[i++ % glyphs.size()];
-        BlitGlyph(target, *g.bitmap, g.left, g.top, g.width, g.height, 0xFF000000u);
-        rects[0] = g.cell;
+        const CachedGlyph& g = placed.glyphs[i++ % placed.glyphs.size()];
+        BlitCachedGlyph(target, g);
+        const TRect r = g.changed.Intersected({0, 0, 409, 217});
+        rects[0] = {r.Left, r.Top, r.Width(), r.Height()};
         upload(picture, texture, rects);
     }
 }
