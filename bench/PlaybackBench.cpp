@@ -1,20 +1,19 @@
 // Playback speed of EFF_CHAR_KEYWAIT on a shown image: with waits off, and with a held button
 // (the hurry path: waits on, every one passed at once after dispatching the pending events).
-// Beside them three floors that draw every character with QPainter::drawText and show it:
-// repainting the whole control each time (the naive loop), repainting only the character's
-// rectangle (what the engine does), and the same plus one dispatch of events per character
-// (what the hurry path does). scripts/bench.sh runs this offscreen and on an X server (Xvfb).
+// Beside them three floors that blit every character's glyph from the renderer's own cache at a
+// position worked out beforehand, as the layout works it out, and show it: repainting the whole
+// control each time (the naive loop), repainting only the character's rectangle (what the engine
+// does), and the same plus one dispatch of events per character (what the hurry path does).
+// scripts/bench.sh runs this offscreen and on an X server (Xvfb).
 #include "bench/BenchSupport.h"
+#include "bench/CachedGlyphs.h"
 #include "bench/MessageGenerator.h"
 #include "desktop/ImageWidget.h"
-#include "desktop/QtFont.h"
 #include "engine/MsgView3.h"
 #include "platform/Gdi.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
+#include <QRect>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -74,58 +73,23 @@ void drawAndRepaintFloor(benchmark::State& state, Shown shown) {
     TImageWidget image;
     prepareImage(image);
     showImage(image);
-    // The floor draws with Qt straight into the control's own pixels.
+    // The floor draws straight into the control's own pixels.
     TPixelImage& bitmap = image.Picture()->Bitmap()->Image();
-    QImage pixels(bitmap.bits(), bitmap.width(), bitmap.height(), bitmap.bytesPerLine(),
-                  QImage::Format_RGB32);
-    TFont font;
-    font.Size = 11;
-    const QFont qfont = ToQFont(font);
-    const QFontMetrics metrics(qfont);
-
-    struct Glyph {
-        QString text;
-        QPoint at;
-        QRect changed; // the cell and the ink, as the engine's canvas reports them
-    };
-    std::vector<Glyph> glyphs;
-    int x = 0;
-    int y = metrics.ascent();
-    for (const QString& paragraph : m.paragraphs) {
-        for (const QChar c : paragraph) {
-            const QString text(c);
-            const int advance = metrics.horizontalAdvance(text);
-            if (x + advance > image.Width()) {
-                x = 0;
-                y += metrics.height();
-            }
-            if (y > image.Height())
-                y = metrics.ascent();
-            const QRect cell(x, y - metrics.ascent(), advance, metrics.height());
-            const QRect ink = metrics.boundingRect(text).translated(x, y).adjusted(-1, -1, 1, 1);
-            glyphs.push_back({text, QPoint(x, y), cell.united(ink)});
-            x += advance;
-        }
-        x = 0;
-        y += metrics.height();
-    }
+    const CachedGlyphs placed = PlaceCachedGlyphs(m, image.Width(), image.Height());
+    const std::vector<CachedGlyph>& glyphs = placed.glyphs;
 
     std::unique_ptr<EveryDispatch> dispatch;
     if (shown == Shown::CharacterRectAndDispatch)
         dispatch = std::make_unique<EveryDispatch>(nullptr);
     for (auto _ : state) {
-        pixels.fill(Qt::white);
-        for (const Glyph& g : glyphs) {
-            {
-                QPainter painter(&pixels);
-                painter.setFont(qfont);
-                painter.setPen(Qt::black);
-                painter.drawText(g.at, g.text);
-            }
+        bitmap.fill(0xFFFFFFFFu);
+        for (const CachedGlyph& g : glyphs) {
+            BlitCachedGlyph(bitmap, g);
             if (shown == Shown::WholeControl) {
                 image.repaint();
             } else {
-                image.repaint(g.changed);
+                const TRect& r = g.changed;
+                image.repaint(QRect(r.Left, r.Top, r.Width(), r.Height()));
                 if (shown == Shown::CharacterRectAndDispatch) {
                     QCoreApplication::sendPostedEvents();
                     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -144,23 +108,22 @@ void registerAll() {
     benchmark::RegisterBenchmark("playback/engine_hurried/charkeywait", [](benchmark::State& s) {
         enginePlayback(s, true);
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("playback/drawtext_repaint", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("playback/blit_repaint", [](benchmark::State& s) {
         drawAndRepaintFloor(s, Shown::WholeControl);
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("playback/drawtext_repaint_rect", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("playback/blit_repaint_rect", [](benchmark::State& s) {
         drawAndRepaintFloor(s, Shown::CharacterRect);
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        "playback/drawtext_repaint_rect_dispatch",
-        [](benchmark::State& s) { drawAndRepaintFloor(s, Shown::CharacterRectAndDispatch); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("playback/blit_repaint_rect_dispatch", [](benchmark::State& s) {
+        drawAndRepaintFloor(s, Shown::CharacterRectAndDispatch);
+    })->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, registerAll,
-                         {{"playback/engine", "playback/drawtext_repaint"},
-                          {"playback/engine", "playback/drawtext_repaint_rect"},
-                          {"playback/engine_hurried", "playback/drawtext_repaint_rect_dispatch"}});
+                         {{"playback/engine", "playback/blit_repaint"},
+                          {"playback/engine", "playback/blit_repaint_rect"},
+                          {"playback/engine_hurried", "playback/blit_repaint_rect_dispatch"}});
 }

@@ -1,15 +1,15 @@
 // The frame-driven player at 60 frames a second: what one frame costs while a message types out
 // at one character a frame (advance, then the host's upload of the changed rectangles), beside
-// the floor of drawing that one character with QPainter and uploading its rectangle; and what a
-// frame costs when nothing is due, which should be next to nothing.
+// the floor of blitting that character's glyph from the renderer's own cache at a position
+// worked out beforehand, as the layout works it out before playing, and uploading its cell; and
+// what a frame costs when nothing is due, which should be next to nothing.
 #include "bench/BenchSupport.h"
+#include "bench/CachedGlyphs.h"
 #include "bench/MessageGenerator.h"
-#include "desktop/QtFont.h"
+#include "platform/PixelImage.h"
 #include "player/Player.h"
 
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
@@ -72,26 +72,18 @@ void playerTypingFrame(benchmark::State& state) {
 void floorTypingFrame(benchmark::State& state) {
     QImage picture(409, 217, QImage::Format_RGB32);
     picture.fill(Qt::white);
+    TPixelImage target(picture.bits(), 409, 217, static_cast<int>(picture.bytesPerLine()),
+                       TPixelFormat::Rgb32);
     std::vector<std::uint32_t> texture(409 * 217);
-    TFont f;
-    f.Size = 11;
-    const QFont font = ToQFont(f);
-    const QFontMetrics metrics(font);
-    const QString glyphs = QString::fromUtf8("メッセージ表示のテストです");
-    int x = 0, i = 0;
+    const CachedGlyphs placed = PlaceCachedGlyphs(message(), 409, 217);
+    std::size_t i = 0;
+    std::vector<msgview::Rect> rects(1);
     for (auto _ : state) {
-        const QString c = glyphs.mid(i++ % glyphs.size(), 1);
-        const int w = metrics.horizontalAdvance(c);
-        if (x + w > 409)
-            x = 0;
-        {
-            QPainter p(&picture);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            p.drawText(x, metrics.ascent(), c);
-        }
-        upload(picture, texture, {{x, 0, w, metrics.height()}});
-        x += w;
+        const CachedGlyph& g = placed.glyphs[i++ % placed.glyphs.size()];
+        BlitCachedGlyph(target, g);
+        const TRect r = g.changed.Intersected({0, 0, 409, 217});
+        rects[0] = {r.Left, r.Top, r.Width(), r.Height()};
+        upload(picture, texture, rects);
     }
 }
 

@@ -71,9 +71,15 @@ struct State {
     std::unordered_map<std::string, FcCharSet*> charsets;
     std::map<std::tuple<std::string, std::string, int, int>, FaceSettings> settings;
     std::string defaultLanguage;
+    // The configuration's own pattern of each font file, by path, with how many patterns name
+    // the file; built for the sets' sizes it was built from.
+    std::unordered_map<std::string, std::pair<FcPattern*, int>> byFile;
+    int byFileSystem = -1, byFileApplication = -1;
 
     void forget() {
         index.reset();
+        byFile.clear();
+        byFileSystem = byFileApplication = -1;
         sorted.clear();
         for (auto& [name, set] : charsets)
             if (set)
@@ -328,6 +334,39 @@ std::string DefaultLanguage() {
     return defaultLanguageLocked(s);
 }
 
+namespace {
+
+int fontCount(FcSetName which) {
+    const FcFontSet* set = FcConfigGetFonts(nullptr, which);
+    return set ? set->nfont : 0;
+}
+
+// The one font of the configuration in file at index, or null when none or several fonts name
+// the file; with the state's lock held.
+FcPattern* onlyFontOf(State& s, const std::string& file, int index) {
+    const int system = fontCount(FcSetSystem), application = fontCount(FcSetApplication);
+    if (system != s.byFileSystem || application != s.byFileApplication) {
+        s.byFile.clear();
+        for (const FcSetName which : {FcSetSystem, FcSetApplication})
+            if (const FcFontSet* set = FcConfigGetFonts(nullptr, which))
+                for (int i = 0; i < set->nfont; ++i) {
+                    const std::string path = stringAt(set->fonts[i], FC_FILE, 0);
+                    auto& entry = s.byFile[path];
+                    if (entry.second++ == 0)
+                        entry.first = set->fonts[i];
+                }
+        s.byFileSystem = system;
+        s.byFileApplication = application;
+    }
+    const auto it = s.byFile.find(file);
+    if (it == s.byFile.end() || it->second.second != 1 ||
+        integerOr(it->second.first, FC_INDEX, 0) != index)
+        return nullptr;
+    return it->second.first;
+}
+
+} // namespace
+
 FaceSettings SettingsFor(const std::string& family, const CatalogFace& face, int pixels) {
     State& s = state();
     const std::lock_guard<std::mutex> guard(s.mutex);
@@ -343,8 +382,16 @@ FaceSettings SettingsFor(const std::string& family, const CatalogFace& face, int
         FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    FcResult result = FcResultMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    // Matching ranks the file first, so a file that only one font of the configuration names
+    // matches that font, whatever else the pattern says: what matching would give is then that
+    // font prepared for the pattern, without scoring every installed font.
+    FcPattern* match = nullptr;
+    if (FcPattern* font = onlyFontOf(s, face.file, face.index))
+        match = FcFontRenderPrepare(nullptr, pattern, font);
+    else {
+        FcResult result = FcResultMatch;
+        match = FcFontMatch(nullptr, pattern, &result);
+    }
     FcPatternDestroy(pattern);
     FaceSettings settings;
     if (match) {

@@ -2,10 +2,12 @@
 
 #include "AnsiString.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -113,7 +115,51 @@ std::size_t DecodeShiftJis(std::string_view bytes, char16_t* out) {
     return static_cast<std::size_t>(reinterpret_cast<char16_t*>(dst) - begin);
 }
 
+namespace {
+
+std::string convertToUtf8(std::string_view bytes);
+
+// Texts of one or two bytes, which a message played a character at a time converts over and
+// over, converted once per thread: by the first byte (a page of 256 made on first use, the
+// last page for single bytes) and the second.
+struct ShortTexts {
+    struct Entry {
+        std::int8_t length = -1; // -1 until converted
+        char bytes[7];           // at most two replacements of three bytes
+    };
+    std::array<std::unique_ptr<std::array<Entry, 256>>, 257> pages;
+
+    std::string get(std::string_view in) {
+        const auto b0 = static_cast<unsigned char>(in[0]);
+        const std::size_t page = in.size() == 1 ? 256 : b0;
+        const auto second = static_cast<unsigned char>(in.size() == 1 ? b0 : in[1]);
+        if (!pages[page])
+            pages[page] = std::make_unique<std::array<Entry, 256>>();
+        Entry& e = (*pages[page])[second];
+        if (e.length < 0) {
+            const std::string out = convertToUtf8(in);
+            if (out.size() > sizeof e.bytes)
+                return out;
+            std::memcpy(e.bytes, out.data(), out.size());
+            e.length = static_cast<std::int8_t>(out.size());
+        }
+        return std::string(e.bytes, static_cast<std::size_t>(e.length));
+    }
+};
+
+} // namespace
+
 std::string ShiftJisToUtf8(std::string_view bytes) {
+    if (!bytes.empty() && bytes.size() <= 2) {
+        thread_local ShortTexts shortTexts;
+        return shortTexts.get(bytes);
+    }
+    return convertToUtf8(bytes);
+}
+
+namespace {
+
+std::string convertToUtf8(std::string_view bytes) {
     // Each byte becomes at most three UTF-8 bytes (a basic-plane character or U+FFFD).
     std::string result(bytes.size() * 3, '\0');
     const char* in = bytes.data();
@@ -135,6 +181,8 @@ std::string ShiftJisToUtf8(std::string_view bytes) {
     result.resize(static_cast<std::size_t>(dst - result.data()));
     return result;
 }
+
+} // namespace
 
 std::string Utf8ToShiftJis(std::string_view utf8) {
     // No character grows when it goes from UTF-8 to Shift-JIS, and '?' replaces at least one

@@ -301,15 +301,44 @@ std::shared_ptr<const TextLayout> FontFace::layoutFor(const std::u16string& text
     return layout;
 }
 
-void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s,
-                    TTextEncoding encoding, TColor colour, bool antialias) {
-    if (image.isNull() || s.empty())
-        return;
-    const std::u16string text = DrawableText(s, encoding);
-    if (text.empty())
-        return;
-    const std::shared_ptr<const TextLayout> layout = layoutFor(text, antialias);
-    const std::uint32_t argb = argbOf(colour);
+bool FontFace::inkOf(GlyphEngine& engine, PlacedGlyph& g) {
+    GlyphPlacement at;
+    if (!engine.drawable(g.glyph, g.bitmap, at))
+        return false;
+    g.left = at.left;
+    g.top = at.top;
+    g.width = at.width;
+    g.height = at.height;
+    return true;
+}
+
+FontFace::PlacedText& FontFace::placedCharacter(std::uint32_t key, std::string_view character,
+                                                TTextEncoding encoding, bool antialias) {
+    const std::uint32_t index = key * 2 + (antialias ? 1 : 0);
+    if ((index >> 8) >= characters_.size())
+        characters_.resize((index >> 8) + 1);
+    auto& page = characters_[index >> 8];
+    if (!page)
+        page = std::make_unique<std::array<PlacedText, 256>>();
+    PlacedText& placed = (*page)[index & 0xFF];
+    if (placed.layout)
+        return placed;
+    const std::u16string text = DrawableText(character, encoding);
+    placed.layout =
+        std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
+    PlaceGlyphs(
+        *placed.layout, Fixed26(), Fixed26(),
+        [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
+            placed.glyphs.push_back({&engine, glyph, gx, gy, group, false, nullptr, 0, 0, 0, 0});
+        });
+    for (PlacedGlyph& g : placed.glyphs)
+        if (!g.engine->outlineDrawing())
+            g.inked = inkOf(*g.engine, g);
+    return placed;
+}
+
+void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY, const PlacedText& text,
+                          std::uint32_t argb, bool antialias) {
     // Glyphs too big to keep are filled as outlines, one path per stretch of one font.
     std::vector<GlyphEngine::PathElement> path;
     int pathGroup = -1;
@@ -318,23 +347,58 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
             FillOutline(image, path, argb, antialias);
         path.clear();
     };
-    PlaceGlyphs(*layout, Fixed26::fromInt(x), Fixed26::fromInt(baselineY),
-                [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
-                    if (engine.outlineDrawing()) {
-                        if (group != pathGroup)
-                            flush();
-                        pathGroup = group;
-                        engine.outline(glyph, gx.toReal(), gy.toReal(), path);
-                        return;
-                    }
-                    const GlyphBitmap* bitmap = nullptr;
-                    GlyphPlacement at;
-                    if (!engine.drawable(glyph, bitmap, at))
-                        return;
-                    BlitGlyph(image, *bitmap, FloorToInt(gx) + at.left, gy.toInt() - at.top,
-                              at.width, at.height, argb);
-                });
+    const Fixed26 originX = Fixed26::fromInt(x), originY = Fixed26::fromInt(baselineY);
+    for (const PlacedGlyph& g : text.glyphs) {
+        const Fixed26 gx = originX + g.dx, gy = originY + g.dy;
+        if (g.engine->outlineDrawing()) {
+            if (g.group != pathGroup)
+                flush();
+            pathGroup = g.group;
+            g.engine->outline(g.glyph, gx.toReal(), gy.toReal(), path);
+            continue;
+        }
+        if (g.inked)
+            BlitGlyph(image, *g.bitmap, FloorToInt(gx) + g.left, gy.toInt() - g.top, g.width,
+                      g.height, argb);
+    }
     flush();
+}
+
+void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s,
+                    TTextEncoding encoding, TColor colour, bool antialias) {
+    if (image.isNull() || s.empty())
+        return;
+    const std::uint32_t argb = argbOf(colour);
+    // One character, as a message types out: its glyphs placed once, drawn from then on.
+    std::uint32_t key = 0;
+    std::size_t characters = 0;
+    forEachCharacter(s, 0, encoding, [&](std::uint32_t k, std::size_t, std::size_t) {
+        key = k;
+        return ++characters < 2;
+    });
+    // Bad UTF-8 decodes to U+FFFD whatever its bytes, so its key does not say what is drawn.
+    if (characters == 1 && key != 0x10000u + 0xFFFD) {
+        const PlacedText* placed = nullptr;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            placed = &placedCharacter(key, s, encoding, antialias);
+        }
+        drawPlaced(image, x, baselineY, *placed, argb, antialias);
+        return;
+    }
+    const std::u16string text = DrawableText(s, encoding);
+    if (text.empty())
+        return;
+    PlacedText placed;
+    placed.layout = layoutFor(text, antialias);
+    PlaceGlyphs(*placed.layout, Fixed26(), Fixed26(),
+                [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
+                    PlacedGlyph g{&engine, glyph, gx, gy, group, false, nullptr, 0, 0, 0, 0};
+                    if (!engine.outlineDrawing())
+                        g.inked = inkOf(engine, g);
+                    placed.glyphs.push_back(g);
+                });
+    drawPlaced(image, x, baselineY, placed, argb, antialias);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "AnsiString.h"
 #include "Canvas.h"
 #include "Colors.h"
+#include "Fixed26.h"
 #include "Font.h"
 #include "FontRequest.h"
 #include "PixelImage.h"
@@ -28,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+class GlyphEngine;
+struct GlyphBitmap;
 struct TextLayout;
 
 class FontFace {
@@ -75,6 +78,28 @@ private:
     Ink& inkSlot(std::uint32_t key);
     int measureCharacter(std::string_view character, TTextEncoding encoding);
     std::shared_ptr<const TextLayout> layoutFor(const std::u16string& text, bool antialias);
+    // A glyph of a shaped text placed relative to the text's origin, with its bitmap once drawn.
+    struct PlacedGlyph {
+        GlyphEngine* engine;
+        std::uint32_t glyph;
+        Fixed26 dx, dy;
+        int group;
+        // What engine->drawable() gave: whether there is ink, the bitmap and its placement.
+        bool inked = false;
+        const GlyphBitmap* bitmap = nullptr;
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    struct PlacedText {
+        std::shared_ptr<const TextLayout> layout; // keeps the engines alive
+        std::vector<PlacedGlyph> glyphs;
+    };
+    // Fills g's ink from engine's kept bitmaps; false for a glyph with no ink.
+    static bool inkOf(GlyphEngine& engine, PlacedGlyph& g);
+    // The glyphs of the single character of key shaped alone, placed once; with lock_ held.
+    PlacedText& placedCharacter(std::uint32_t key, std::string_view character,
+                                TTextEncoding encoding, bool antialias);
+    void drawPlaced(TPixelImage& image, int x, int baselineY, const PlacedText& text,
+                    std::uint32_t argb, bool antialias);
 
     FontRequest mono_, smooth_;
     int height_ = 0;
@@ -91,6 +116,10 @@ private:
     };
     std::map<std::pair<std::u16string, bool>, Shaped> shaped_;
     std::list<std::pair<std::u16string, bool>> ages_;
+    // Single characters, the texts a message types out one at a time, by key * 2 + antialias
+    // in pages of 256 made on first use: drawn from here with no decoding, shaping or lookup of
+    // glyphs. Bounded by the characters the encodings have.
+    std::vector<std::unique_ptr<std::array<PlacedText, 256>>> characters_;
 };
 
 // The face for f from the process-wide cache. The face stays valid while the pointer is held;
