@@ -8,6 +8,7 @@
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
 #include "platform/FontFiles.h"
+#include "platform/FontResolver.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -89,6 +90,11 @@ State Player::state() const {
     return State::Finished;
 }
 
+std::string Player::fontInUse() const {
+    // Asked of the fonts only when the host wants to know, so that starting costs nothing more.
+    return state() == State::Idle ? std::string() : ResolveFace(impl_->startFont).family;
+}
+
 long long Player::charactersShown() const {
     return state() == State::Idle ? 0 : impl_->textEvents.shown();
 }
@@ -165,6 +171,7 @@ bool Player::start(std::string_view message, std::string* error) {
     try {
         ApplyRunSettings(*settings, e);
         ApplyRunFont(*settings, *p.target->Canvas());
+        p.startFont = *p.target->Canvas()->Font;
         p.text = AnsiString(std::string(message));
         head = e.BeginRun(*p.target, p.text, settings->Effect);
     } catch (const EConvertError& ex) {

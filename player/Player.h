@@ -318,6 +318,11 @@ public:
     // The characters shown so far of the message being played (as Event::index counts them);
     // 0 when Idle.
     long long charactersShown() const;
+    // The installed family that draws the message's text at its start (UTF-8), as the fonts
+    // resolved Options::font: the family itself, the face of Font::file, the Japanese face that
+    // stands in for a mapped name ("ＭＳ Ｐゴシック": "IPAPGothic"), or, for a family that is not
+    // installed, the face it fell back to. Empty when Idle or when no font is installed at all.
+    std::string fontInUse() const;
     // During a key wait, where its cursor stands (also when the cursor is not shown); empty
     // otherwise.
     Rect keyWaitCursor() const;

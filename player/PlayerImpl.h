@@ -32,6 +32,8 @@ struct Player::Impl : TRunFace {
     std::unique_ptr<StraightMirror> mirror; // for a straight-alpha target only
     std::unique_ptr<HostTarget> target;
     AnsiString text;
+    // The font the message starts in, for fontInUse.
+    TFont startFont;
     std::unique_ptr<TRunCore> core;
     // Runs dropped by a start from inside an event handler: their walk is still on the stack,
     // so they are freed once it has returned.

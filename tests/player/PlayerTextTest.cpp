@@ -259,3 +259,38 @@ TEST(PlayerTextTest, TwoPlayersAtOnceDrawWhatEachDrawsAlone) {
 }
 
 } // namespace
+
+TEST(PlayerTextTest, FontInUseSaysWhatDrawsTheText) {
+    struct Case {
+        const char* family;
+        const char* file;
+        bool bold;
+        const char* inUse; // nullptr: a face other than the family asked for
+    };
+    const Case cases[] = {
+        {"ＭＳ Ｐゴシック", "", false, "IPAPGothic"},
+        {"ＭＳ 明朝", "", false, "IPAMincho"},
+        {"DejaVu Sans", "", true, "DejaVu Sans"},
+        {"", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", false, "DejaVu Sans Mono"},
+        {"No Such Face", "", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family[0] ? c.family : c.file);
+        TPixelImage picture = patternPicture();
+        msgview::Player player;
+        player.setTarget(bufferOf(picture));
+        EXPECT_EQ(player.fontInUse(), "") << "nothing started";
+        msgview::Options o = quickOptions(Effect::CharKeyWait, Encoding::Utf8);
+        o.font.family = c.family;
+        o.font.file = c.file;
+        o.font.bold = c.bold;
+        player.setOptions(o);
+        std::string error;
+        ASSERT_TRUE(player.start("text", &error)) << error;
+        const std::string inUse = player.fontInUse();
+        if (c.inUse)
+            EXPECT_EQ(inUse, c.inUse);
+        else
+            EXPECT_TRUE(!inUse.empty() && inUse != c.family) << inUse;
+    }
+}
