@@ -332,7 +332,7 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
                     if (!engine.drawable(glyph, bitmap, at))
                         return;
                     BlitGlyph(image, *bitmap, FloorToInt(gx) + at.left, gy.toInt() - at.top,
-                              at.width, at.height, argb);
+                              at.width, at.height, argb, engine.gammaBlended());
                 });
     flush();
 }
