@@ -14,9 +14,11 @@
 std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a);
 
 // The glyph's bitmap with its top-left corner at (left, top), at most width x height of it:
-// one-bit pixels set to colour, coverage blended in colour, colour bitmaps laid over.
+// one-bit pixels set to colour, coverage blended in colour, colour bitmaps laid over. With
+// gammaCorrected, partial coverage over opaque pixels blends in linear light (a text gamma of
+// 1.7); other pixels blend as usual.
 void BlitGlyph(TPixelImage& image, const GlyphBitmap& bitmap, int left, int top, int width,
-               int height, std::uint32_t colour);
+               int height, std::uint32_t colour, bool gammaCorrected = false);
 
 // Every pixel of r set to colour.
 void FillRect(TPixelImage& image, const TRect& r, std::uint32_t colour);

@@ -3,6 +3,7 @@
 #include "GlyphOutline.h"
 #include "SmoothScale.h"
 
+#include FT_FONT_FORMATS_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -74,6 +75,8 @@ GlyphEngine::GlyphEngine(std::shared_ptr<FontFile> file, const Options& options)
         const std::lock_guard<std::mutex> guard(LibraryLock());
         FT_New_Size(face, &size_);
     }
+    if (const char* kind = FT_Get_Font_Format(face))
+        gammaBlended_ = std::strcmp(kind, "CFF") == 0;
     const std::lock_guard<std::mutex> guard(file_->lock());
     FT_Activate_Size(size_);
     const long px64 = static_cast<long>(options_.pixels) * 64;

@@ -66,6 +66,9 @@ public:
     // Drawn as filled outlines rather than from bitmaps: the glyphs are too big to keep.
     bool outlineDrawing() const { return outlineDrawing_; }
     GlyphFormat format() const { return format_; }
+    // Smooth glyphs of this face are blended onto opaque pixels in a gamma-corrected space: the
+    // stems of CFF outlines are darkened for it.
+    bool gammaBlended() const { return gammaBlended_; }
 
     std::uint32_t glyphIndex(char32_t c) const { return file_->glyphIndex(c, options_.symbol); }
     // The line's metrics, as the font's tables give them at this size: not rounded, so that a
@@ -139,6 +142,7 @@ private:
     Options options_;
     GlyphFormat format_;
     bool outlineDrawing_ = false;
+    bool gammaBlended_ = false;
     bool cacheEnabled_ = true;
     Fixed26 bitmapScale_ = Fixed26::fromInt(1);
     Fixed26 ascent_, descent_, leading_;

@@ -3,7 +3,8 @@
 //
 // Curves are cut into lines a quarter pixel flat and the lines put on a grid of 1/64 pixel.
 // Without antialiasing a pixel is filled when its centre lies inside (non-zero winding),
-// computed in 16.16 fixed point; with it, pixels are blended by the part of them covered.
+// computed in 16.16 fixed point; with it, pixels are blended by the part of them covered
+// (GridOutline.h).
 // Clipped to the image.
 #include "GlyphEngine.h"
 #include "PixelImage.h"

@@ -69,22 +69,37 @@ std::vector<ScriptRun> SplitIntoRuns(std::u16string_view text) {
     if (n > 0) {
         UErrorCode err = U_ZERO_ERROR;
         std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_open(), ubidi_close);
+        // A painter's default direction follows the text: the first strong character decides.
         ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(text.data()),
-                      static_cast<int32_t>(n), 0, nullptr, &err);
+                      static_cast<int32_t>(n), UBIDI_DEFAULT_LTR, nullptr, &err);
         if (U_SUCCESS(err))
             for (std::size_t i = 0; i < n; ++i)
                 levels[i] = ubidi_getLevelAt(bidi.get(), static_cast<int32_t>(i));
     }
 
+    // Line separators run left to right and stand apart from the text around them; every
+    // object replacement character is a run of its own.
+    std::vector<RunKind> kinds(n, RunKind::Text);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] == 0x2028) {
+            kinds[i] = RunKind::LineSeparator;
+            if (levels[i] & 1)
+                --levels[i];
+        } else if (text[i] == 0xFFFC) {
+            kinds[i] = RunKind::Object;
+        }
+    }
+
     std::vector<ScriptRun> runs;
     std::size_t start = 0;
     for (std::size_t i = 1; i <= n; ++i) {
-        if (i < n && levels[i] == levels[start] &&
-            (scripts[i] == scripts[start] || text[i] == u'.') && i - start < MaxRunLength)
+        if (i < n && levels[i] == levels[start] && kinds[i] == kinds[start] &&
+            kinds[i] != RunKind::Object && (scripts[i] == scripts[start] || text[i] == u'.') &&
+            i - start < MaxRunLength)
             continue;
         if (i > start)
-            runs.push_back(
-                {start, i - start, scripts[start], (levels[start] & 1) != 0, levels[start]});
+            runs.push_back({start, i - start, scripts[start], (levels[start] & 1) != 0,
+                            levels[start], kinds[start]});
         start = i;
     }
     return runs;

@@ -4,7 +4,8 @@
 //
 // Characters of no script of their own (spaces, punctuation, digits, marks) join the run
 // around them, those at the start the first run after them; a mark never leaves its base.
-// Directions follow the Unicode bidirectional algorithm on a left-to-right paragraph.
+// Directions follow the Unicode bidirectional algorithm; the paragraph runs the way its first
+// strong character does (left to right when it has none).
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,16 @@ constexpr int Latin = 25;
 constexpr int Unknown = 103;
 } // namespace script
 
+// Line separators make runs of their own; an object replacement character is not drawn and is
+// measured as an inline object nothing has sized (see TextLayout.cpp).
+enum class RunKind : unsigned char { Text, LineSeparator, Object };
+
 struct ScriptRun {
     std::size_t start = 0, length = 0; // UTF-16 code units
     int script = script::Common;
     bool rightToLeft = false;
     unsigned char level = 0; // the bidirectional embedding level; odd is right to left
+    RunKind kind = RunKind::Text;
 };
 
 // The runs of text in logical order, each at most a few thousand units long.

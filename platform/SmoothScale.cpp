@@ -122,9 +122,10 @@ std::vector<Pixel> scale(const Pixel* src, int sw, int sh, int dw, int dh) {
             if (xUp && yUp) {
                 if (yw > 0) {
                     if (xw > 0) {
-                        const Pixel top = mix256(sp[0], 256 - xw, sp[1], xw);
-                        const Pixel bottom = mix256(sp[sow], 256 - xw, sp[sow + 1], xw);
-                        d[x] = mix256(top, 256 - yw, bottom, yw);
+                        // Down each column first, then across.
+                        const Pixel left = mix256(sp[0], 256 - yw, sp[sow], yw);
+                        const Pixel right = mix256(sp[1], 256 - yw, sp[sow + 1], yw);
+                        d[x] = mix256(left, 256 - xw, right, xw);
                     } else {
                         d[x] = mix256(sp[0], 256 - yw, sp[sow], yw);
                     }

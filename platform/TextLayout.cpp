@@ -110,6 +110,12 @@ TextLayout LayOutText(const FontRequest& request, std::u16string_view text) {
         LaidRun laid;
         laid.run = run;
         laid.fonts = FontSetFor(request, run.script);
+        if (run.kind == RunKind::Object) {
+            // An inline object nothing has sized keeps the width it starts with: minus a pixel.
+            laid.width = Fixed26::fromInt(-1);
+            layout.runs.push_back(std::move(laid));
+            continue;
+        }
         // Which engine draws each character, in stretches of one engine.
         struct Piece {
             std::size_t start, length;
@@ -204,6 +210,11 @@ TextBox LayoutBox(const TextLayout& layout) {
     TextBox gm{none, none, {}, {}};
     Fixed26 xoff;
     for (const LaidRun& r : layout.runs) {
+        if (r.run.kind == RunKind::Object) {
+            // Only the width is touched, and the pen not moved.
+            gm.width += r.width;
+            continue;
+        }
         const RunExtent m = runBox(r);
         gm.x = std::min(gm.x, m.box.x + xoff);
         gm.y = std::min(gm.y, m.box.y);

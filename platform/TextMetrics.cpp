@@ -359,7 +359,7 @@ void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY, const Placed
         }
         if (g.inked)
             BlitGlyph(image, *g.bitmap, FloorToInt(gx) + g.left, gy.toInt() - g.top, g.width,
-                      g.height, argb);
+                      g.height, argb, g.engine->gammaBlended());
     }
     flush();
 }

@@ -1,5 +1,6 @@
 // The platform's text renderer draws the pixels the toolkit draws, on both pixel formats, one
-// bit a pixel and smooth, and gives the same pixels when several threads draw at once.
+// bit a pixel and smooth, and gives the same pixels when several threads draw at once. Faces
+// that are not installed fall back as the toolkit's do, so every case still compares.
 #include "desktop/QtColor.h"
 #include "desktop/QtFont.h"
 #include "platform/FontResolver.h"
@@ -38,6 +39,13 @@ const DrawCase drawCases[] = {
     {"DejaVu Sans", 12, TFontStyles(), false, false, "e\xCC\x81 marks, ﬁ, שלום, مرحبا ١٢"},
     {"ＭＳ Ｐゴシック", 60, TFontStyles(), false, false, "大Ag"}, // filled as outlines
     {"ＭＳ Ｐゴシック", 60, fsBold, false, true, "太"},
+    {"ＭＳ Ｐゴシック", 60, TFontStyles(), true, false, "大Ag"}, // smooth outlines
+    {"ＭＳ 明朝", 60, fsItalic, true, true, "斜め"},
+    {"DejaVu Sans", 12, TFontStyles(), false, false, "שלום, world"}, // a right-to-left paragraph
+    {"Nimbus Sans", 14, TFontStyles(), true, false, "CFF outlines"}, // blended with a gamma
+    {"Nimbus Sans", 14, fsBold, true, true, "CFF outlines"},
+    {"ＭＳ Ｐゴシック", 100, TFontStyles(), false, false, "🎮🙂"}, // colour glyphs enlarged
+    {"ＭＳ Ｐゴシック", 12, TFontStyles(), false, false, "a\u2028b\uFFFCc\uFFFC"},
 };
 
 QImage patterned(int w, int h, bool alpha) {
