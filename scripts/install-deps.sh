@@ -34,6 +34,7 @@ packages=(
     fonts-ipafont-gothic
     fonts-ipafont-mincho
     fonts-dejavu-core
+    fonts-dejavu-extra
     fonts-noto-color-emoji
     fonts-nanum
     fontconfig
