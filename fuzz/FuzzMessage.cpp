@@ -4,6 +4,7 @@
 // is the message.
 #include "engine/DrawTarget.h"
 #include "engine/MsgView3.h"
+#include "engine/RunEnd.h"
 #include "platform/SysUtils.h"
 
 #include <cstddef>
@@ -41,14 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const AnsiString text(reinterpret_cast<const char*>(data + 6), size - 6);
         TImageTarget target(image);
         TMsgNode* head = engine.BeginRun(target, text, effect);
-        struct RunEnd {
-            TMessageOut& engine;
-            TMsgNode* head;
-            ~RunEnd() {
-                engine.FreeList(head);
-                engine.EndRun();
-            }
-        } end{engine, head};
+        const TRunEnd end(engine, head);
         for (TMsgNode* node = head; node && node->Next; node = node->Next)
             engine.PlayStep(node, text);
     } catch (const EConvertError&) {

@@ -1,6 +1,7 @@
 #include "EngineSupport.h"
 
 #include "desktop/ImageWidget.h"
+#include "engine/RunEnd.h"
 #include "platform/SysUtils.h"
 
 #include <stdexcept>
@@ -102,14 +103,7 @@ void playStepByStep(TMessageOut& engine, TDrawTarget& target, const AnsiString& 
                     const std::function<void(const TMsgNode&, Step)>& after) {
     TMsgNode* head = engine.BeginRun(target, text, effect);
     ASSERT_NE(head, nullptr);
-    struct RunEnd {
-        TMessageOut& engine;
-        TMsgNode* head;
-        ~RunEnd() {
-            engine.FreeList(head);
-            engine.EndRun();
-        }
-    } end{engine, head};
+    const TRunEnd end(engine, head);
     engine.FCharWait = engine.FDefaultWait;
     engine.FLineTop = 0;
     for (TMsgNode* node = head; node->Next; node = node->Next) {

@@ -10,6 +10,7 @@
 
 #include "engine/DrawTarget.h"
 #include "engine/MsgView3.h"
+#include "engine/RunEnd.h"
 #include "platform/Bitmap.h"
 #include "platform/Gdi.h"
 #include "platform/SysUtils.h"
@@ -375,14 +376,7 @@ void playEngineCase(Results& results, const EngineCase& ec) {
     BitmapTarget target(bitmap);
     TMsgNode* head = engine.BeginRun(target, text, ec.effect);
     ASSERT_NE(head, nullptr);
-    struct RunEnd {
-        TMessageOut& engine;
-        TMsgNode* head;
-        ~RunEnd() {
-            engine.FreeList(head);
-            engine.EndRun();
-        }
-    } end{engine, head};
+    const TRunEnd end(engine, head);
 
     Digest nodes;
     for (TMsgNode* n = head; n; n = n->Next) {
