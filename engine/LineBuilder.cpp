@@ -14,11 +14,12 @@ TLineBuilder::TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int
       canvas_(*engine.canvas()), list_(list), textLength_(text.Length()), boxWidth_(boxWidth),
       perChar_(effect == EFF_CHAR_KEYWAIT || effect == EFF_CHAR_SCROLL),
       lineWaits_(effect == EFF_LINE_KEYWAIT || effect == EFF_LINE_SCROLL),
-      runEnders_(engine.FEscapes ? "<#\\" : "<#"),
-      hanging_(engine.FHangingPunctuation), punctuationSpacing_(engine.FPunctuationSpacing),
-      latinSpacing_(engine.FLatinSpacing), justify_(engine.FJustify),
+      runEnders_(engine.FEscapes ? "<#\\" : "<#"), hanging_(engine.FHangingPunctuation),
+      punctuationSpacing_(engine.FPunctuationSpacing), latinSpacing_(engine.FLatinSpacing),
+      justify_(engine.FJustify),
       typeset_(hanging_ || punctuationSpacing_ || latinSpacing_ || justify_),
-      placeEach_(perChar_ || punctuationSpacing_ || latinSpacing_ || justify_) {
+      placeEach_(perChar_ || punctuationSpacing_ || latinSpacing_ || justify_),
+      bookRuby_(engine.FRuby && engine.FBookRuby) {
     if (engine.FLineBreak != lbCharacter)
         rules_.emplace(text, engine.FEncoding, engine.FLineBreak, engine.FRuby, engine.FEscapes);
     if (engine.FPunctuationPause && perChar_)
@@ -57,6 +58,26 @@ int TLineBuilder::spaceBefore(const TSpacedChar& c) {
                         latinSpacing_);
 }
 
+TBookRuby TLineBuilder::bookRubyAt(const TRubySpan& span, int close, int x) {
+    const int next = close + 1;
+    bool kanaAfter = false;
+    int kanaWidth = 0;
+    if (next <= textLength_ && next != forcedEnd_) {
+        const TMessageToken after = tokens_.At(next);
+        if (after.Kind == TMessageToken::tkCharacter) {
+            const int length = after.CharLength();
+            kanaAfter = IsKana(CodePointAt(text_, after.Start, length, engine_.FEncoding));
+            if (kanaAfter)
+                kanaWidth = canvas_.TextWidth(text_.SubString(after.Start, length));
+        }
+    }
+    TBookRuby ruby = LayBookRuby(canvas_, text_, span, engine_.FEncoding, kanaBefore_, kanaAfter);
+    // The wrap test of the kana, as it will be made once the ruby is taken.
+    if (kanaAfter && !(x + ruby.width + kanaWidth < boxWidth_))
+        ruby = LayBookRuby(canvas_, text_, span, engine_.FEncoding, kanaBefore_, false);
+    return ruby;
+}
+
 void TLineBuilder::placeCharacter(int pos, int length, TMsgNode* node) {
     const TSpacedChar c = spacedChar(pos, length);
     lineWidth_ += spaceBefore(c);
@@ -77,6 +98,7 @@ TLineBuilder::TLine TLineBuilder::layLine() {
     for (;;) {
         pendingWidth_ = 0;
         hasPrev_ = false;
+        kanaBefore_ = false;
         hangNext_ = false;
         hung_ = false;
         endsByBreak_ = false;
@@ -141,6 +163,10 @@ bool TLineBuilder::takeLine() {
         const int charLength = token.CharLength();
         runLength_ += charLength;
         const int p = runStart_ + runLength_ - 1;
+        // A tag between a kana and a ruby leaves them neighbours; a ruby is no kana.
+        if (bookRuby_ && token.Kind != TMessageToken::tkTag)
+            kanaBefore_ = token.Kind == TMessageToken::tkCharacter &&
+                          IsKana(CodePointAt(text_, token.Start, charLength, engine_.FEncoding));
 
         if (token.Kind == TMessageToken::tkHash) {
             endedWithHash_ = true;
@@ -196,10 +222,12 @@ bool TLineBuilder::takeLine() {
                               FindRuby(text_, next, nextToken.Close, engine_.FEncoding, nextRuby);
         // An escape's backslash is not drawn: the character it shows begins a run of its own.
         int widthWithNext = 0;
-        if (rubyNext)
+        if (rubyNext) {
+            const int run = runWidth(runStart_, runLength_);
             widthWithNext =
-                runWidth(runStart_, runLength_) + MeasureRuby(canvas_, text_, nextRuby).width;
-        else if (nextToken.Kind == TMessageToken::tkEscape)
+                run + (bookRuby_ ? bookRubyAt(nextRuby, nextToken.Close, lineWidth_ + run).reach
+                                 : MeasureRuby(canvas_, text_, nextRuby).width);
+        } else if (nextToken.Kind == TMessageToken::tkEscape)
             widthWithNext = runWidth(runStart_, runLength_) +
                             canvas_.TextWidth(text_.SubString(nextToken.Mark, 1));
         else
@@ -263,6 +291,16 @@ bool TLineBuilder::takeTag(const TMessageToken& token, int p) {
     TRubySpan ruby;
     if (tag->Kind == NODE_RUBY && FindRuby(text_, p, close, engine_.FEncoding, ruby)) {
         // The base and its reading take the tag's place, with their own waits.
+        if (bookRuby_) {
+            const TBookRuby book = bookRubyAt(ruby, close, lineWidth_);
+            for (const TNodeFields& n :
+                 BookRubyNodes(book, lineWidth_, perChar_, engine_.FCharWait))
+                list_.append(n.Kind, n.Value, n.X, n.Start, n.Length);
+            lineWidth_ += book.width;
+            lineHeight_ = std::max(lineHeight_, book.height);
+            kanaBefore_ = false;
+            return true;
+        }
         const TRubyBlock block = MeasureRuby(canvas_, text_, ruby);
         for (const TNodeFields& n : RubyNodes(canvas_, text_, ruby, block, lineWidth_, perChar_,
                                               engine_.FCharWait, engine_.FEncoding))

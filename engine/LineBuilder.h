@@ -6,6 +6,7 @@
 // style and colour tags, played at once with drawing off), FCharWait (speed tags) and the
 // punctuation pauses. A line laid again, because the line-breaking rules moved its end back,
 // starts from that state as the line found it (see LineRestart.h).
+#include "engine/BookRuby.h"
 #include "engine/CharacterSpacing.h"
 #include "engine/LineBreakRules.h"
 #include "engine/LineRestart.h"
@@ -54,6 +55,10 @@ private:
     // Takes the character at pos into the typesetting of the line: its space before it goes
     // into lineWidth_, and node, which will draw it, may become a place for justification.
     void placeCharacter(int pos, int length, TMsgNode* node);
+    // The ruby of span, whose tag closes at close, laid as books set it with its left edge at x
+    // of the line: its reading reaches over the kana behind it only where that kana follows on
+    // this line.
+    TBookRuby bookRubyAt(const TRubySpan& span, int close, int x);
 
     TMessageOut& engine_;
     const AnsiString& text_;
@@ -75,6 +80,7 @@ private:
     // added between characters is drawn where it was measured: the character effects always,
     // the others with a spacing option or justification.
     const bool placeEach_;
+    const bool bookRuby_; // rubies as books set them (FRuby and FBookRuby)
 
     // Options of the layout; with all of them off none of this takes part.
     std::optional<TLineBreakRules> rules_;
@@ -104,6 +110,7 @@ private:
 
     // The typesetting of the line being laid; with the options off none of this takes part.
     bool hasPrev_ = false;
+    bool kanaBefore_ = false;  // book ruby: the line's last character is a kana
     TSpacedChar prev_;         // the line's last character
     bool hangNext_ = false;    // the wrap test let the next character hang past the edge
     bool hung_ = false;        // the line's last character hangs past the edge

@@ -156,6 +156,10 @@ public:
     // a line that ends by a break, not by a '#' or the text's end, has its slack spread between
     // its characters (at its spaces, if it has any between words) to end at the box's edge.
     bool FJustify = false;
+    // With FRuby, rubies as books set them (see BookRuby.h): a reading wider than its base
+    // spreads the base 1:2:1 and may overhang neighbouring kana; "<R東京|とう|きょう>" gives each
+    // base character its own reading where they fit.
+    bool FBookRuby = false;
 
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the

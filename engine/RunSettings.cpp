@@ -36,6 +36,7 @@ TRunSettings RunSettingsOf(const TMessageOut& engine) {
     s.PunctuationSpacing = engine.FPunctuationSpacing;
     s.LatinSpacing = engine.FLatinSpacing;
     s.Justify = engine.FJustify;
+    s.BookRuby = engine.FBookRuby;
     return s;
 }
 
@@ -71,6 +72,7 @@ void ApplyRunSettings(const TRunSettings& s, TMessageOut& engine) {
     engine.FPunctuationSpacing = s.PunctuationSpacing;
     engine.FLatinSpacing = s.LatinSpacing;
     engine.FJustify = s.Justify;
+    engine.FBookRuby = s.BookRuby;
 }
 
 void ApplyRunFont(const TRunSettings& s, TCanvas& canvas) {

@@ -69,6 +69,7 @@ struct TRunSettings {
     bool PunctuationSpacing = false;
     bool LatinSpacing = false;
     bool Justify = false;
+    bool BookRuby = false;
 
     std::int32_t BoxWidth() const { return Right - Left; }
     std::int32_t BoxHeight() const { return Bottom - Top; }

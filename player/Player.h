@@ -151,6 +151,13 @@ struct Options {
     bool punctuationSpacing = false;
     bool latinSpacing = false;
     bool justify = false;
+    // With ruby: rubies as books set them. A reading wider than its base spreads the base's
+    // characters (a half share of space at either end, a whole one between them) rather than
+    // leaving blanks outside, and may reach over a neighbouring hiragana or katakana by half a
+    // ruby character on either side. "<R東京|とう|きょう>" (a '|' or '｜' between the readings
+    // of each base character) sets each reading over its own character where each fits, and
+    // the whole reading over the whole base where one does not.
+    bool bookRuby = false;
     // Off, style, colour, size, speed and outline tags take no time: "ab<clRed>cd" types at
     // 60, 60, 60 ms. On, each waits a character's time after it as Execute does (60, 120, 60),
     // for pictures and timing equal to Execute's. Wait, key-wait and mark tags wait either way.

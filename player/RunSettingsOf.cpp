@@ -85,6 +85,7 @@ TRunSettings runSettingsOf(const Options& options, const Rect& box) {
     s.PunctuationSpacing = options.punctuationSpacing;
     s.LatinSpacing = options.latinSpacing;
     s.Justify = options.justify;
+    s.BookRuby = options.bookRuby;
     return s;
 }
 

@@ -78,6 +78,7 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.punctuationSpacing = options.punctuationSpacing;
     o.latinSpacing = options.latinSpacing;
     o.justify = options.justify;
+    o.bookRuby = options.bookRuby;
     return o;
 }
 

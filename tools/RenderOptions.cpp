@@ -176,6 +176,7 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--punctuation-spacing", {false, flag(&RenderOptions::punctuationSpacing, true)}},
         {"--latin-spacing", {false, flag(&RenderOptions::latinSpacing, true)}},
         {"--justify", {false, flag(&RenderOptions::justify, true)}},
+        {"--book-ruby", {false, flag(&RenderOptions::bookRuby, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -400,6 +401,9 @@ Options:
       --latin-spacing     a quarter em between kana or kanji and a Latin letter or digit
       --justify           lines that end by a break reach the box's edge (not a paragraph's
                           last line): between characters, or at the spaces of a line with some
+      --book-ruby         with --ruby, rubies as books set them: a wide reading spreads its
+                          base and may reach over neighbouring kana; "<R東京|とう|きょう>"
+                          sets each character's reading over it where each fits
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

@@ -66,6 +66,7 @@ struct RenderOptions {
     bool punctuationSpacing = false;
     bool latinSpacing = false;
     bool justify = false;
+    bool bookRuby = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };

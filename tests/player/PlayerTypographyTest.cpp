@@ -65,6 +65,9 @@ TEST(PlayerTypographyTest, EachOptionGivesExecutesPicture) {
          [](TMessageOut& e) { e.FLineBreak = lbStrict; }},
         {"ruby", "<R漢字|かんじ>の<R日|にちようび>と<R振仮名|ふりがな>",
          [](msgview::Options& o) { o.ruby = true; }, [](TMessageOut& e) { e.FRuby = true; }},
+        {"book ruby", "あ<R日|にちようび>い<R東京|とう|きょう>の<R漢字|かん|じ>",
+         [](msgview::Options& o) { o.ruby = o.bookRuby = true; },
+         [](TMessageOut& e) { e.FRuby = e.FBookRuby = true; }},
         {"outline", "<O2clRed>赤い<O0>なし<O>既定",
          [](msgview::Options& o) {
              o.outline = true;

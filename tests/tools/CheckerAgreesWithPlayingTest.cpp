@@ -149,6 +149,14 @@ const AgreementCase Cases[] = {
      with(utf8(), [](msgview::Options& o) { o.lineBreak = msgview::LineBreak::Loose; }), 50, 40, 0},
     {"ruby on", RubyLines, with(utf8(), [](msgview::Options& o) { o.ruby = true; }), 200, 60, 0},
     {"ruby off: its tags are unknown", RubyLines, utf8(), 200, 60, 4},
+    {"book ruby: spread bases, overhangs and jukugo readings",
+     "あ<R日|にちようび>い<R東京|とう|きょう>の<R漢字|かん|じ>です#<R大人|おとなたち>ン",
+     with(utf8(),
+          [](msgview::Options& o) {
+              o.ruby = true;
+              o.bookRuby = true;
+          }),
+     70, 120, 0},
     {"outline on", Outlined,
      with(utf8(),
           [](msgview::Options& o) {

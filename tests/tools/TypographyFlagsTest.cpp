@@ -64,6 +64,7 @@ TEST(TypographyFlags, TypesettingFlagsReachTheSettings) {
          &TRunSettings::PunctuationSpacing},
         {"--latin-spacing", &RenderOptions::latinSpacing, &TRunSettings::LatinSpacing},
         {"--justify", &RenderOptions::justify, &TRunSettings::Justify},
+        {"--book-ruby", &RenderOptions::bookRuby, &TRunSettings::BookRuby},
     };
     const TextBox box{0, 0, 100, 50};
     for (const Row& row : rows) {
@@ -137,10 +138,10 @@ TEST(TypographyFlags, OutlineWidthsOutsideTheRangeAreHeldWithAWarning) {
 }
 
 TEST(TypographyFlags, HelpNamesEachFlag) {
-    for (const char* flag : {"--line-break", "--ruby", "--outline ", "--outline-color",
-                             "--outline-width", "--punctuation-pause", "--escapes",
-                             "--hanging-punctuation", "--punctuation-spacing", "--latin-spacing",
-                             "--justify"})
+    for (const char* flag :
+         {"--line-break", "--ruby", "--outline ", "--outline-color", "--outline-width",
+          "--punctuation-pause", "--escapes", "--hanging-punctuation", "--punctuation-spacing",
+          "--latin-spacing", "--justify", "--book-ruby"})
         EXPECT_NE(usageText().find(flag), std::string::npos) << flag;
 }
 
@@ -164,6 +165,12 @@ TEST(TypographyFlags, EachReachesTheEngine) {
                  }));
     EXPECT_FALSE(picture("<R漢字|かんじ>", none) ==
                  picture("<R漢字|かんじ>", [](RenderOptions& o) { o.ruby = true; }));
+    const char* book = "あ<R日|にちようび>い<R漢字|かん|じ>";
+    EXPECT_FALSE(picture(book, [](RenderOptions& o) { o.ruby = true; }) ==
+                 picture(book, [](RenderOptions& o) {
+                     o.ruby = true;
+                     o.bookRuby = true;
+                 }));
     EXPECT_FALSE(picture("文字", none) == picture("文字", [](RenderOptions& o) {
                      o.outline = true;
                      o.outlineColor = clRed;
