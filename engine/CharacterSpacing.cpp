@@ -3,13 +3,17 @@
 
 #include <algorithm>
 
-namespace {
+bool IsMiddleDot(char32_t c) {
+    return c == U'・' || c == U'：' || c == U'；';
+}
 
-bool blankOnTheRight(TTypesetClass c) {
+bool HasBlankBehind(TTypesetClass c) {
     return c == tcClosing || c == tcComma || c == tcFullStop;
 }
 
-} // namespace
+int SpaceAtLineStart(const TSpacedChar& c) {
+    return c.cls == tcMiddleDot ? c.pad / 2 : 0;
+}
 
 int PunctuationBlank(int advance, int em) {
     return std::clamp(advance - em / 2, 0, em / 2);
@@ -18,10 +22,15 @@ int PunctuationBlank(int advance, int em) {
 int SpaceBetween(const TSpacedChar& a, const TSpacedChar& b, int em, bool punctuation, bool latin) {
     int space = 0;
     if (punctuation) {
-        if (blankOnTheRight(a.cls) && (b.cls == tcOpening || blankOnTheRight(b.cls)))
+        if (HasBlankBehind(a.cls) &&
+            (b.cls == tcOpening || HasBlankBehind(b.cls) || b.cls == tcMiddleDot))
             space -= a.blank;
-        else if (a.cls == tcOpening && b.cls == tcOpening)
+        else if ((a.cls == tcOpening || a.cls == tcMiddleDot) && b.cls == tcOpening)
             space -= b.blank;
+        if (a.cls == tcMiddleDot)
+            space += a.pad - a.pad / 2;
+        if (b.cls == tcMiddleDot)
+            space += b.pad / 2;
     }
     if (latin &&
         ((a.cls == tcJapanese && b.cls == tcLatin) || (a.cls == tcLatin && b.cls == tcJapanese)))

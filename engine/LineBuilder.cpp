@@ -43,17 +43,25 @@ int TLineBuilder::runWidth(int runStartAt, int length) {
 
 TSpacedChar TLineBuilder::spacedChar(int pos, int length) {
     TSpacedChar c;
-    c.cls = TypesetClassOf(CodePointAt(text_, pos, length, engine_.FEncoding));
-    if (punctuationSpacing_ &&
-        (c.cls == tcOpening || c.cls == tcClosing || c.cls == tcComma || c.cls == tcFullStop))
-        c.blank = PunctuationBlank(canvas_.TextWidth(text_.SubString(pos, length)),
-                                   std::max(0, -canvas_.Font->Height()));
+    const char32_t code = CodePointAt(text_, pos, length, engine_.FEncoding);
+    c.cls = TypesetClassOf(code);
+    if (!punctuationSpacing_)
+        return c;
+    const int em = std::max(0, -canvas_.Font->Height());
+    if (IsMiddleDot(code)) {
+        c.cls = tcMiddleDot;
+        c.pad = std::max(0, em - canvas_.TextWidth(text_.SubString(pos, length)));
+    } else if (c.cls == tcOpening || HasBlankBehind(c.cls)) {
+        c.blank = PunctuationBlank(canvas_.TextWidth(text_.SubString(pos, length)), em);
+    }
     return c;
 }
 
 int TLineBuilder::spaceBefore(const TSpacedChar& c) {
-    if (!hasPrev_ || !(punctuationSpacing_ || latinSpacing_))
+    if (!(punctuationSpacing_ || latinSpacing_))
         return 0;
+    if (!hasPrev_)
+        return SpaceAtLineStart(c);
     return SpaceBetween(prev_, c, std::max(0, -canvas_.Font->Height()), punctuationSpacing_,
                         latinSpacing_);
 }
@@ -193,8 +201,13 @@ bool TLineBuilder::takeLine() {
                          taken);
             pendingWidth_ =
                 measuredRunWidth_ >= 0 ? measuredRunWidth_ : runWidth(runStart_, runLength_);
-            if (taken > 0 && !hung_ && prev_.cls != tcSpace)
-                bodyEnd_ = lineWidth_ + pendingWidth_;
+            if (taken > 0 && !hung_ && prev_.cls != tcSpace) {
+                // A closing bracket, comma or stop that ends the line ends it with its glyph.
+                const bool blankBehind = punctuationSpacing_ &&
+                                         token.Kind == TMessageToken::tkCharacter &&
+                                         HasBlankBehind(prev_.cls);
+                bodyEnd_ = lineWidth_ + pendingWidth_ - (blankBehind ? prev_.blank : 0);
+            }
             lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
             if (pauses_ && taken > 0) {
                 if (const int ms = pauses_->after(text_, runStart_ + runLength_ - taken, taken))
@@ -236,7 +249,9 @@ bool TLineBuilder::takeLine() {
         const TSpacedChar nextChar =
             nextIsCharacter ? spacedChar(next, nextToken.CharLength()) : TSpacedChar();
         const int space = nextIsCharacter ? spaceBefore(nextChar) : 0;
-        if (!(widthWithNext + space < boxWidth_ - lineWidth_)) {
+        // The blank behind a closing bracket, comma or stop may lie past the edge.
+        const int blankPast = HasBlankBehind(nextChar.cls) ? nextChar.blank : 0;
+        if (!(widthWithNext + space - blankPast < boxWidth_ - lineWidth_)) {
             // A comma or full stop hangs past the edge rather than begin the next line; one.
             if (hanging_ && !hung_ && nextIsCharacter && HangsAtLineEnd(nextChar.cls)) {
                 hangNext_ = true;

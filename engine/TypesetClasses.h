@@ -17,6 +17,7 @@ enum TTypesetClass : unsigned char {
     tcJapanese, // kana and kanji (with 々〆ー and half-width katakana)
     tcLatin,    // Latin letters and digits, ASCII or accented
     tcSpace,    // an ASCII space
+    tcMiddleDot, // ・：； with punctuation spacing (see IsMiddleDot); TypesetClassOf never gives it
 };
 
 // The code point of the character of length bytes at the 1-based pos of text; U+FFFD for bytes

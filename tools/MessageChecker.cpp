@@ -1,6 +1,7 @@
 #include "tools/MessageChecker.h"
 
 #include "app/ShiftJisCheck.h"
+#include "engine/CharacterSpacing.h"
 #include "engine/DrawTarget.h"
 #include "engine/LineBreakRules.h"
 #include "engine/MessageTokens.h"
@@ -165,8 +166,8 @@ public:
         case NODE_TEXT:
             if (line_.first == 0)
                 line_.first = std::max(node.Start, 1);
-            line_.right = std::max<long long>(line_.right, static_cast<long long>(node.X) +
-                                                               canvas_.TextWidth(inked(node)));
+            line_.right =
+                std::max<long long>(line_.right, static_cast<long long>(node.X) + inkedWidth(node));
             checkCharacters(node.Start, node.Length);
             textEnd_ = node.Start + node.Length;
             break;
@@ -185,6 +186,18 @@ private:
                    TLineBreakRules::hangs(text_, node.Start + length - 1))
                 --length;
         return text_.SubString(node.Start, length);
+    }
+
+    // With punctuation spacing each character is a node of its own, and a closing bracket,
+    // comma or stop may end its line with its blank past the edge.
+    int inkedWidth(const TMsgNode& node) const {
+        const AnsiString s = inked(node);
+        const int width = canvas_.TextWidth(s);
+        if (!settings_.PunctuationSpacing || s.IsEmpty() ||
+            CharLengthAt(s, 1, settings_.Encoding) != s.Length())
+            return width;
+        const TTypesetClass c = TypesetClassOf(CodePointAt(s, 1, s.Length(), settings_.Encoding));
+        return HasBlankBehind(c) ? width - PunctuationBlank(width, -canvas_.Font->Height()) : width;
     }
 
     void checkCharacters(int start, int length) {

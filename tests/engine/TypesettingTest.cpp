@@ -64,6 +64,17 @@ const PositionRow PositionRows[] = {
     {"AはB2つ", false, true, {none, quarter, quarter, none, quarter}},
     {"「Aは」", true, true, {none, none, quarter, none}},
     {"あ B", false, true, {none, none, none}},
+    // Middle dots, a quarter em on either side in their full-width glyph: the bracket's blank
+    // beside one goes (」・ and ・「), and with punctuation spacing they are no kana, so no
+    // quarter em stands between one and a Latin letter.
+    {"」・あ", true, false, {none, lessPrev, none}},
+    {"あ・「い」", true, false, {none, none, lessThis, none, none}},
+    {"い：「う」；（え）",
+     true,
+     false,
+     {none, none, lessThis, none, none, lessPrev, lessThis, none, none}},
+    {"A・B", true, true, {none, none, none}},
+    {"A・B", false, true, {none, quarter, quarter}},
 };
 
 TEST_F(TypesettingTest, WorkedExamplesAsPositions) {
@@ -103,6 +114,51 @@ TEST_F(TypesettingTest, APairOfBracketsTakesOneAndAHalfEms) {
     ASSERT_EQ(got.size(), 3u);
     ASSERT_EQ(w("」"), em()); // the face's brackets are full width
     EXPECT_EQ(got[2].x - got[0].x, em() + em() - em() / 2);
+}
+
+// In a face whose middle dot is narrower than an em, the layout gives it its em's frame: half
+// of what it lacks on each side, at a line's start too.
+TEST_F(TypesettingTest, AMiddleDotStandsInAnEmFrame) {
+    canvas()->Font->Name = "IPAPGothic";
+    engine.FPunctuationSpacing = true;
+    const int pad = em() - w("・");
+    ASSERT_GT(pad, 0);
+    const std::vector<Glyph> got = glyphs(AnsiString("あ・い#・う"), EFF_KEYWAIT);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[1].x, w("あ") + pad / 2);
+    EXPECT_EQ(got[2].x, w("あ") + w("・") + pad);
+    EXPECT_EQ(got[3].x, pad / 2);
+    EXPECT_EQ(got[4].x, w("・") + pad);
+    engine.FPunctuationSpacing = false;
+    EXPECT_EQ(glyphs(AnsiString("あ・い"), EFF_CHAR_KEYWAIT)[2].x, w("あ・"));
+}
+
+// A closing bracket, comma or stop at a line's end may stand with its blank past the edge, and
+// a justified line brings its glyph, not its blank, to the edge; without punctuation spacing
+// the blank must fit.
+TEST_F(TypesettingTest, ALineEndsWithTheGlyphOfItsClosingPunctuation) {
+    for (const char* closing : {"」", "、", "。"}) {
+        SCOPED_TRACE(closing);
+        const AnsiString text(std::string("あいう") + closing + "え");
+        setBox(w("あいう") + w(closing) - blank(closing) + 1);
+        engine.FPunctuationSpacing = false;
+        EXPECT_EQ(drawnLines(layout(text, EFF_KEYWAIT), text).front(), AnsiString("あいう"));
+        engine.FPunctuationSpacing = true;
+        EXPECT_EQ(drawnLines(layout(text, EFF_KEYWAIT), text).front(),
+                  AnsiString(std::string("あいう") + closing));
+        // One pixel less and the glyph no longer fits either.
+        setBox(w("あいう") + w(closing) - blank(closing));
+        EXPECT_EQ(drawnLines(layout(text, EFF_KEYWAIT), text).front(), AnsiString("あいう"));
+    }
+    engine.FPunctuationSpacing = true;
+    engine.FJustify = true;
+    const AnsiString text("あい」うえおかきくけこ");
+    setBox(w("あい」う") - w("う") / 2);
+    const std::vector<Glyph> got = glyphs(text, EFF_KEYWAIT);
+    ASSERT_GE(got.size(), 4u);
+    ASSERT_EQ(got[2].text, "」");
+    ASSERT_EQ(got[3].line, 1);
+    EXPECT_EQ(got[2].x + w("」") - blank("」"), engine.FRight - engine.FLeft);
 }
 
 // A comma that would begin the next line stays at this line's end, past the box's edge.
@@ -190,7 +246,11 @@ TEST_F(TypesettingTest, LinesFitTheBoxAndJustifiedOnesFillIt) {
                     std::size_t body = i;
                     while (body > 0 && got[body].text == " " && got[body - 1].line == g.line)
                         --body;
-                    const int end = got[body].x + w(got[body].text);
+                    // With punctuation spacing a closing bracket, comma or stop ends its line
+                    // with its glyph: its blank may lie past the edge.
+                    const bool blankPast = o.punctuation && kindOf(got[body].text) == closingOrStop;
+                    const int end =
+                        got[body].x + w(got[body].text) - (blankPast ? blank(got[body].text) : 0);
                     const std::string where = std::string(sentence).substr(0, 12) + " box " +
                                               std::to_string(box) + " line " +
                                               std::to_string(g.line);
@@ -212,7 +272,7 @@ TEST_F(TypesettingTest, LinesFitTheBoxAndJustifiedOnesFillIt) {
                     if (hung)
                         EXPECT_EQ(g.x, box) << where;
                     else
-                        EXPECT_EQ(got[body].x + w(got[body].text), box) << where;
+                        EXPECT_EQ(end, box) << where;
                 }
             }
         }

@@ -157,6 +157,16 @@ const AgreementCase Cases[] = {
               o.bookRuby = true;
           }),
      70, 120, 0},
+    {"punctuation spacing: closing punctuation ends lines with its blank past the edge",
+     "あい」うえ、おか。きく「け」こ",
+     with(utf8(), [](msgview::Options& o) { o.punctuationSpacing = true; }), 37, 120, 0},
+    {"punctuation spacing and justification, a pixel wider", "あい」うえ、おか。きく「け」こ",
+     with(utf8(),
+          [](msgview::Options& o) {
+              o.punctuationSpacing = true;
+              o.justify = true;
+          }),
+     38, 120, 0},
     {"outline on", Outlined,
      with(utf8(),
           [](msgview::Options& o) {
