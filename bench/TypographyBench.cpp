@@ -1,6 +1,8 @@
 // What the typography options cost: BuildList on a long mixed message breaking lines by the
 // rules, with rubies or with punctuation pauses, beside the same layout with every option off;
-// and a page of outlined text played at once, beside the same page without outlines.
+// and a page of outlined text played at once, beside the same page without outlines; and a page
+// of 2,500 characters of mixed Japanese and Latin with every typesetting option on, beside the
+// same page breaking lines by the rules alone.
 #include "bench/BenchSupport.h"
 #include "bench/MessageGenerator.h"
 #include "desktop/ImageWidget.h"
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -32,6 +35,47 @@ const AnsiString& rubyMessage() {
                 out += ruby.str();
         }
         return AnsiString(out);
+    }();
+    return text;
+}
+
+// Sentences with what the typesetting options act on: brackets, commas and stops side by side,
+// middle dots, Latin words and digits among kana and kanji, readings wider than their bases,
+// next to kana, and jukugo readings.
+const char* const TypesetSentences[] = {
+    "「こんにちは」「さようなら」と、彼は<R駅|えき>の前で言った。",
+    "<R東京|とう|きょう>から<R大阪|おお|さか>まで、Shinkansenで2時間30分ほどかかる。",
+    "メアリー・スミスは（少し笑いながら）「また明日ね。」と<R手|て>を振った。",
+    "The quick brown fox jumps over the lazy dog, and then it runs away.",
+    "あの<R日|にちようび>は、雨：午前中だけ；午後は晴れ。Version 3.1で直った。",
+    "『吾輩は猫である』の<R漢字|かん|じ>を読んだ少年が、iPhoneを落とした。",
+};
+
+// About 2,500 drawn characters of the sentences over and over, as one paragraph with a '#'
+// every few sentences.
+const AnsiString& typesetPage() {
+    static const AnsiString text = [] {
+        std::string utf8;
+        std::size_t characters = 0;
+        for (std::size_t i = 0; characters < 2500; ++i) {
+            const std::string sentence = TypesetSentences[i % std::size(TypesetSentences)];
+            utf8 += sentence;
+            if (i % 5 == 4)
+                utf8 += '#';
+            // Drawn characters: code points outside tags, a ruby's reading left out.
+            bool inTag = false, inReading = false;
+            for (const unsigned char c : sentence) {
+                if (c == '<')
+                    inTag = true;
+                else if (c == '>')
+                    inTag = inReading = false;
+                else if (inTag && c == '|')
+                    inReading = true;
+                else if ((c & 0xC0) != 0x80 && !(inTag && (inReading || c == 'R')))
+                    ++characters;
+            }
+        }
+        return Utf8ToAnsi(utf8.c_str());
     }();
     return text;
 }
@@ -103,6 +147,33 @@ void registerAll() {
                                      })
             ->Unit(benchmark::kMillisecond);
     }
+    // Ruby on in both, so both lay the same readings; the typesetting options on top of the
+    // rules in one.
+    const auto rules = [](TMessageOut& e) {
+        e.FLineBreak = lbStrict;
+        e.FRuby = true;
+    };
+    const auto typeset = [rules](TMessageOut& e) {
+        rules(e);
+        e.FHangingPunctuation = true;
+        e.FPunctuationSpacing = true;
+        e.FLatinSpacing = true;
+        e.FJustify = true;
+        e.FBookRuby = true;
+    };
+    for (std::int32_t effect : {EFF_KEYWAIT, EFF_CHAR_KEYWAIT}) {
+        for (bool all : {false, true}) {
+            const std::function<void(TMessageOut&)> configure =
+                all ? std::function<void(TMessageOut&)>(typeset) : rules;
+            benchmark::RegisterBenchmark((std::string("typography/page/") +
+                                          (all ? "typeset/" : "rules/") + std::to_string(effect))
+                                             .c_str(),
+                                         [configure, effect](benchmark::State& s) {
+                                             layout(s, typesetPage(), effect, configure);
+                                         })
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
     for (int width : {0, 1, 4}) {
         benchmark::RegisterBenchmark(("typography/outline/" + std::to_string(width)).c_str(),
                                      [width](benchmark::State& s) { page(s, width); })
@@ -118,6 +189,8 @@ int main(int argc, char** argv) {
                           {"typography/layout/loose/4", "typography/layout/off/4"},
                           {"typography/layout/pauses/4", "typography/layout/off/4"},
                           {"typography/ruby/on", "typography/ruby/off"},
+                          {"typography/page/typeset/1", "typography/page/rules/1"},
+                          {"typography/page/typeset/4", "typography/page/rules/4"},
                           {"typography/outline/1", "typography/outline/0"},
                           {"typography/outline/4", "typography/outline/0"}});
 }
