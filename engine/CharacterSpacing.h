@@ -30,6 +30,7 @@ struct TSpacedChar {
     TTypesetClass cls = tcOther;
     int blank = 0; // pixels of the advance that are punctuation blank; 0 but for punctuation
     int pad = 0;   // a middle dot: the pixels its advance lacks of an em, half on each side
+    char32_t code = 0;
 };
 
 // A closing bracket, comma or full stop: its blank lies behind its glyph.

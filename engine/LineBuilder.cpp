@@ -41,19 +41,35 @@ int TLineBuilder::runWidth(int runStartAt, int length) {
     return canvas_.TextWidth(run, wanted, runMeasure_);
 }
 
+int TLineBuilder::fontEm() {
+    if (canvas_.Font->Size != emSize_) {
+        emSize_ = canvas_.Font->Size;
+        em_ = std::max(0, -canvas_.Font->Height());
+    }
+    return em_;
+}
+
 TSpacedChar TLineBuilder::spacedChar(int pos, int length) {
+    if (pos == spacedPos_)
+        return spaced_;
     TSpacedChar c;
     const char32_t code = CodePointAt(text_, pos, length, engine_.FEncoding);
+    c.code = code;
     c.cls = TypesetClassOf(code);
+    // Asked again as the character the wrap test looked at is taken, in the same font: no tag
+    // stands between them, and a line laid anew forgets it.
+    spacedPos_ = pos;
+    spaced_ = c;
     if (!punctuationSpacing_)
         return c;
-    const int em = std::max(0, -canvas_.Font->Height());
+    const int em = fontEm();
     if (IsMiddleDot(code)) {
         c.cls = tcMiddleDot;
         c.pad = std::max(0, em - canvas_.TextWidth(text_.SubString(pos, length)));
     } else if (c.cls == tcOpening || HasBlankBehind(c.cls)) {
         c.blank = PunctuationBlank(canvas_.TextWidth(text_.SubString(pos, length)), em);
     }
+    spaced_ = c;
     return c;
 }
 
@@ -62,11 +78,14 @@ int TLineBuilder::spaceBefore(const TSpacedChar& c) {
         return 0;
     if (!hasPrev_)
         return SpaceAtLineStart(c);
-    return SpaceBetween(prev_, c, std::max(0, -canvas_.Font->Height()), punctuationSpacing_,
-                        latinSpacing_);
+    return SpaceBetween(prev_, c, fontEm(), punctuationSpacing_, latinSpacing_);
 }
 
 TBookRuby TLineBuilder::bookRubyAt(const TRubySpan& span, int close, int x) {
+    // The wrap test lays the ruby that the next step takes, in the same place and state.
+    if (bookRubyCache_ && bookRubyCache_->close == close && bookRubyCache_->x == x &&
+        bookRubyCache_->kanaBefore == kanaBefore_ && bookRubyCache_->forcedEnd == forcedEnd_)
+        return bookRubyCache_->ruby;
     const int next = close + 1;
     bool kanaAfter = false;
     int kanaWidth = 0;
@@ -83,6 +102,7 @@ TBookRuby TLineBuilder::bookRubyAt(const TRubySpan& span, int close, int x) {
     // The wrap test of the kana, as it will be made once the ruby is taken.
     if (kanaAfter && !(x + ruby.width + kanaWidth < boxWidth_))
         ruby = LayBookRuby(canvas_, text_, span, engine_.FEncoding, kanaBefore_, false);
+    bookRubyCache_ = TBookRubyCache{close, x, kanaBefore_, forcedEnd_, ruby};
     return ruby;
 }
 
@@ -107,6 +127,8 @@ TLineBuilder::TLine TLineBuilder::layLine() {
         pendingWidth_ = 0;
         hasPrev_ = false;
         kanaBefore_ = false;
+        spacedPos_ = 0;
+        bookRubyCache_.reset();
         hangNext_ = false;
         hung_ = false;
         endsByBreak_ = false;
@@ -173,8 +195,10 @@ bool TLineBuilder::takeLine() {
         const int p = runStart_ + runLength_ - 1;
         // A tag between a kana and a ruby leaves them neighbours; a ruby is no kana.
         if (bookRuby_ && token.Kind != TMessageToken::tkTag)
-            kanaBefore_ = token.Kind == TMessageToken::tkCharacter &&
-                          IsKana(CodePointAt(text_, token.Start, charLength, engine_.FEncoding));
+            kanaBefore_ =
+                token.Kind == TMessageToken::tkCharacter &&
+                IsKana(typeset_ ? spacedChar(token.Start, charLength).code
+                                : CodePointAt(text_, token.Start, charLength, engine_.FEncoding));
 
         if (token.Kind == TMessageToken::tkHash) {
             endedWithHash_ = true;

@@ -50,6 +50,8 @@ private:
     int runWidth(int runStartAt, int length);
     // The character of length bytes at pos as the spacing rules see it, in the current font.
     TSpacedChar spacedChar(int pos, int length);
+    // The current font's em in pixels.
+    int fontEm();
     // Pixels to add before c, the line's next character, for the spacing options.
     int spaceBefore(const TSpacedChar& c);
     // Takes the character at pos into the typesetting of the line: its space before it goes
@@ -110,7 +112,19 @@ private:
 
     // The typesetting of the line being laid; with the options off none of this takes part.
     bool hasPrev_ = false;
-    bool kanaBefore_ = false;  // book ruby: the line's last character is a kana
+    bool kanaBefore_ = false; // book ruby: the line's last character is a kana
+    // The last character spacedChar was asked for.
+    int spacedPos_ = 0;
+    TSpacedChar spaced_;
+    struct TBookRubyCache {
+        int close, x;
+        bool kanaBefore;
+        int forcedEnd;
+        TBookRuby ruby;
+    };
+    std::optional<TBookRubyCache> bookRubyCache_; // the last ruby bookRubyAt laid
+    int emSize_ = 0;                              // the font size whose em em_ holds; 0: none yet
+    int em_ = 0;
     TSpacedChar prev_;         // the line's last character
     bool hangNext_ = false;    // the wrap test let the next character hang past the edge
     bool hung_ = false;        // the line's last character hangs past the edge

@@ -4,7 +4,47 @@
 #include "platform/ShiftJisCodec.h"
 #include "platform/Utf8.h"
 
+#include <array>
 #include <string_view>
+
+namespace {
+
+char32_t decodeOne(std::string_view bytes) {
+    char16_t units[4] = {};
+    if (bytes.size() > 2 || DecodeShiftJis(bytes, units) != 1)
+        return U'\uFFFD';
+    return units[0];
+}
+
+// Every character of one or two bytes that a Shift-JIS lead byte can begin, decoded once for
+// the process: the layout asks for a class at every character, and the converter is slow.
+constexpr int LeadCount = 256 - 0x80;
+constexpr int TrailCount = 256 - 0x40;
+struct ShiftJisTable {
+    std::array<char32_t, 256> single{};
+    std::array<char32_t, LeadCount * TrailCount> pair{};
+};
+
+const ShiftJisTable& shiftJisTable() {
+    static const ShiftJisTable table = [] {
+        ShiftJisTable t;
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            t.single[static_cast<std::size_t>(b)] = decodeOne(std::string_view(&c, 1));
+        }
+        for (int lead = 0x80; lead < 256; ++lead) {
+            for (int trail = 0x40; trail < 256; ++trail) {
+                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                t.pair[static_cast<std::size_t>((lead - 0x80) * TrailCount + trail - 0x40)] =
+                    decodeOne(std::string_view(bytes, 2));
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
 
 char32_t CodePointAt(const AnsiString& text, int pos, int length, TTextEncoding encoding) {
     if (pos < 1 || length < 1 || pos - 1 + length > text.Length())
@@ -13,10 +53,14 @@ char32_t CodePointAt(const AnsiString& text, int pos, int length, TTextEncoding 
         text.view().substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(length));
     if (encoding == teUtf8)
         return DecodeUtf8At(bytes, 0).codePoint;
-    char16_t units[4] = {};
-    if (bytes.size() > 2 || DecodeShiftJis(bytes, units) != 1)
-        return U'\uFFFD';
-    return units[0];
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (bytes.size() == 1)
+        return first < 0x80 ? first : shiftJisTable().single[first];
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (bytes.size() == 2 && first >= 0x80 && second >= 0x40)
+        return shiftJisTable()
+            .pair[static_cast<std::size_t>((first - 0x80) * TrailCount + second - 0x40)];
+    return decodeOne(bytes);
 }
 
 TTypesetClass TypesetClassOf(char32_t c) {
