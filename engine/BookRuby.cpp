@@ -19,16 +19,16 @@ struct Piece {
     int start, length;
 };
 
-std::vector<Piece> charactersOf(const AnsiString& text, int start, int length,
-                                TTextEncoding encoding) {
-    std::vector<Piece> out;
+// Calls each(piece) for every character of the length bytes from start.
+template <class Each>
+void forEachCharacter(const AnsiString& text, int start, int length, TTextEncoding encoding,
+                      Each&& each) {
     const int end = start + length;
     for (int i = start; i < end;) {
         const int n = std::min(CharLengthAt(text, i, encoding), end - i);
-        out.push_back({i, n});
+        each(Piece{i, n});
         i += n;
     }
-    return out;
 }
 
 bool isSeparator(const AnsiString& text, const Piece& c, TTextEncoding encoding) {
@@ -36,42 +36,52 @@ bool isSeparator(const AnsiString& text, const Piece& c, TTextEncoding encoding)
            CodePointAt(text, c.start, c.length, encoding) == U'\uFF5C';
 }
 
+// A base character and where the base's text puts its edges.
+struct BaseCharacter {
+    Piece piece;
+    int left, right;
+};
+
 } // namespace
 
 std::vector<TRubyReading> RubyReadings(const AnsiString& text, const TRubySpan& span,
                                        TTextEncoding encoding) {
-    const std::vector<TRubyReading> whole{{span.readingStart, span.readingLength}};
-    const std::size_t baseCount =
-        charactersOf(text, span.baseStart, span.baseLength, encoding).size();
-    if (baseCount < 2)
-        return whole;
+    std::size_t baseCount = 0;
+    forEachCharacter(text, span.baseStart, span.baseLength, encoding,
+                     [&](const Piece&) { ++baseCount; });
     std::vector<TRubyReading> parts{{span.readingStart, 0}};
-    for (const Piece& c : charactersOf(text, span.readingStart, span.readingLength, encoding)) {
-        if (isSeparator(text, c, encoding))
-            parts.push_back({c.start + c.length, 0});
-        else
-            parts.back().length += c.length;
+    if (baseCount >= 2) {
+        forEachCharacter(text, span.readingStart, span.readingLength, encoding,
+                         [&](const Piece& c) {
+                             if (isSeparator(text, c, encoding))
+                                 parts.push_back({c.start + c.length, 0});
+                             else
+                                 parts.back().length += c.length;
+                         });
     }
-    return parts.size() == baseCount ? parts : whole;
+    if (baseCount < 2 || parts.size() != baseCount)
+        parts.assign(1, {span.readingStart, span.readingLength});
+    return parts;
 }
 
 TBookRuby LayBookRuby(TCanvas& canvas, const AnsiString& text, const TRubySpan& span,
                       TTextEncoding encoding, bool kanaBefore, bool kanaAfter) {
     TBookRuby ruby;
-    const std::vector<Piece> chars = charactersOf(text, span.baseStart, span.baseLength, encoding);
     const std::vector<TRubyReading> parts = RubyReadings(text, span, encoding);
     // Each character where the base's text before it ends, as in a run; its right edge where the
     // base's text up to it ends.
-    std::vector<int> left, right;
-    for (const Piece& c : chars) {
-        left.push_back(canvas.TextWidth(text.SubString(span.baseStart, c.start - span.baseStart)));
-        right.push_back(
-            canvas.TextWidth(text.SubString(span.baseStart, c.start + c.length - span.baseStart)));
-    }
-    const int baseWidth = canvas.TextWidth(text.SubString(span.baseStart, span.baseLength));
-    std::vector<int> partWidths;
+    std::vector<BaseCharacter> chars;
+    forEachCharacter(text, span.baseStart, span.baseLength, encoding, [&](const Piece& c) {
+        const int left = chars.empty() ? 0 : chars.back().right;
+        chars.push_back({c, left,
+                         canvas.TextWidth(
+                             text.SubString(span.baseStart, c.start + c.length - span.baseStart))});
+    });
+    const int baseWidth = chars.empty() ? 0 : chars.back().right;
     int readingHeight = 0;
     int rubyEm = 0;
+    std::vector<int> partWidths;
+    partWidths.reserve(parts.size());
     {
         TRubyFont small(canvas.Font);
         for (const TRubyReading& r : parts)
@@ -84,12 +94,14 @@ TBookRuby LayBookRuby(TCanvas& canvas, const AnsiString& text, const TRubySpan& 
 
     bool eachOverItsOwn = parts.size() > 1;
     for (std::size_t i = 0; eachOverItsOwn && i < parts.size(); ++i)
-        eachOverItsOwn = partWidths[i] <= right[i] - left[i];
+        eachOverItsOwn = partWidths[i] <= chars[i].right - chars[i].left;
+    ruby.base.reserve(chars.size());
+    ruby.readings.reserve(parts.size());
     if (eachOverItsOwn) {
         ruby.width = ruby.reach = baseWidth;
         for (std::size_t i = 0; i < chars.size(); ++i) {
-            ruby.base.push_back({left[i], chars[i].start, chars[i].length});
-            const int x = left[i] + (right[i] - left[i] - partWidths[i]) / 2;
+            ruby.base.push_back({chars[i].left, chars[i].piece.start, chars[i].piece.length});
+            const int x = chars[i].left + (chars[i].right - chars[i].left - partWidths[i]) / 2;
             ruby.readings.push_back({x, parts[i].start, parts[i].length, static_cast<int>(i)});
         }
         return ruby;
@@ -113,7 +125,7 @@ TBookRuby LayBookRuby(TCanvas& canvas, const AnsiString& text, const TRubySpan& 
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int share = count > 0 ? slack * (2 * i + 1) / (2 * count) : 0;
-        ruby.base.push_back({left[k] + share, chars[k].start, chars[k].length});
+        ruby.base.push_back({chars[k].left + share, chars[k].piece.start, chars[k].piece.length});
     }
     ruby.width = baseWidth + slack;
     int x = readingWidth <= baseWidth ? (baseWidth - readingWidth) / 2 : -before;

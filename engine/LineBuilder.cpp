@@ -41,6 +41,12 @@ int TLineBuilder::runWidth(int runStartAt, int length) {
     return canvas_.TextWidth(run, wanted, runMeasure_);
 }
 
+int TLineBuilder::cellHeight() {
+    if (cellHeight_ < 0)
+        cellHeight_ = canvas_.CellHeight();
+    return cellHeight_;
+}
+
 int TLineBuilder::fontEm() {
     if (canvas_.Font->Size != emSize_) {
         emSize_ = canvas_.Font->Size;
@@ -65,12 +71,22 @@ TSpacedChar TLineBuilder::spacedChar(int pos, int length) {
     const int em = fontEm();
     if (IsMiddleDot(code)) {
         c.cls = tcMiddleDot;
-        c.pad = std::max(0, em - canvas_.TextWidth(text_.SubString(pos, length)));
+        c.pad = std::max(0, em - punctuationWidth(code, pos, length));
     } else if (c.cls == tcOpening || HasBlankBehind(c.cls)) {
-        c.blank = PunctuationBlank(canvas_.TextWidth(text_.SubString(pos, length)), em);
+        c.blank = PunctuationBlank(punctuationWidth(code, pos, length), em);
     }
     spaced_ = c;
     return c;
+}
+
+int TLineBuilder::punctuationWidth(char32_t code, int pos, int length) {
+    for (const auto& [known, width] : punctuationWidths_) {
+        if (known == code)
+            return width;
+    }
+    const int width = canvas_.TextWidth(text_.SubString(pos, length));
+    punctuationWidths_.emplace_back(code, width);
+    return width;
 }
 
 int TLineBuilder::spaceBefore(const TSpacedChar& c) {
@@ -81,7 +97,7 @@ int TLineBuilder::spaceBefore(const TSpacedChar& c) {
     return SpaceBetween(prev_, c, fontEm(), punctuationSpacing_, latinSpacing_);
 }
 
-TBookRuby TLineBuilder::bookRubyAt(const TRubySpan& span, int close, int x) {
+const TBookRuby& TLineBuilder::bookRubyAt(const TRubySpan& span, int close, int x) {
     // The wrap test lays the ruby that the next step takes, in the same place and state.
     if (bookRubyCache_ && bookRubyCache_->close == close && bookRubyCache_->x == x &&
         bookRubyCache_->kanaBefore == kanaBefore_ && bookRubyCache_->forcedEnd == forcedEnd_)
@@ -102,8 +118,8 @@ TBookRuby TLineBuilder::bookRubyAt(const TRubySpan& span, int close, int x) {
     // The wrap test of the kana, as it will be made once the ruby is taken.
     if (kanaAfter && !(x + ruby.width + kanaWidth < boxWidth_))
         ruby = LayBookRuby(canvas_, text_, span, engine_.FEncoding, kanaBefore_, false);
-    bookRubyCache_ = TBookRubyCache{close, x, kanaBefore_, forcedEnd_, ruby};
-    return ruby;
+    bookRubyCache_ = TBookRubyCache{close, x, kanaBefore_, forcedEnd_, std::move(ruby)};
+    return bookRubyCache_->ruby;
 }
 
 void TLineBuilder::placeCharacter(int pos, int length, TMsgNode* node) {
@@ -129,6 +145,8 @@ TLineBuilder::TLine TLineBuilder::layLine() {
         kanaBefore_ = false;
         spacedPos_ = 0;
         bookRubyCache_.reset();
+        punctuationWidths_.clear();
+        cellHeight_ = -1;
         hangNext_ = false;
         hung_ = false;
         endsByBreak_ = false;
@@ -232,7 +250,7 @@ bool TLineBuilder::takeLine() {
                                          HasBlankBehind(prev_.cls);
                 bodyEnd_ = lineWidth_ + pendingWidth_ - (blankBehind ? prev_.blank : 0);
             }
-            lineHeight_ = std::max(lineHeight_, canvas_.CellHeight());
+            lineHeight_ = std::max(lineHeight_, cellHeight());
             if (pauses_ && taken > 0) {
                 if (const int ms = pauses_->after(text_, runStart_ + runLength_ - taken, taken))
                     list_.append(NODE_CHARWAIT, ms, 0);
@@ -323,6 +341,9 @@ bool TLineBuilder::takeTag(const TMessageToken& token, int p) {
     // before any later text is measured or any later wait is built.
     TMsgNode* tag = list_.current();
     engine_.ParseTag(inside, tag);
+    // The tag may change the font.
+    punctuationWidths_.clear();
+    cellHeight_ = -1;
     if (tag->Kind == NODE_MARK) {
         tag->Start = p + 2;
         tag->Length = close - p - 2;
@@ -331,7 +352,7 @@ bool TLineBuilder::takeTag(const TMessageToken& token, int p) {
     if (tag->Kind == NODE_RUBY && FindRuby(text_, p, close, engine_.FEncoding, ruby)) {
         // The base and its reading take the tag's place, with their own waits.
         if (bookRuby_) {
-            const TBookRuby book = bookRubyAt(ruby, close, lineWidth_);
+            const TBookRuby& book = bookRubyAt(ruby, close, lineWidth_);
             for (const TNodeFields& n :
                  BookRubyNodes(book, lineWidth_, perChar_, engine_.FCharWait))
                 list_.append(n.Kind, n.Value, n.X, n.Start, n.Length);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TLineBuilder {
@@ -52,6 +53,10 @@ private:
     TSpacedChar spacedChar(int pos, int length);
     // The current font's em in pixels.
     int fontEm();
+    // The current font's cell height, kept until a tag or a line laid anew may change the font.
+    int cellHeight();
+    // The advance of the punctuation character code, of length bytes at pos, in the current font.
+    int punctuationWidth(char32_t code, int pos, int length);
     // Pixels to add before c, the line's next character, for the spacing options.
     int spaceBefore(const TSpacedChar& c);
     // Takes the character at pos into the typesetting of the line: its space before it goes
@@ -60,7 +65,8 @@ private:
     // The ruby of span, whose tag closes at close, laid as books set it with its left edge at x
     // of the line: its reading reaches over the kana behind it only where that kana follows on
     // this line.
-    TBookRuby bookRubyAt(const TRubySpan& span, int close, int x);
+    // The answer stands until the next call.
+    const TBookRuby& bookRubyAt(const TRubySpan& span, int close, int x);
 
     TMessageOut& engine_;
     const AnsiString& text_;
@@ -123,7 +129,10 @@ private:
         TBookRuby ruby;
     };
     std::optional<TBookRubyCache> bookRubyCache_; // the last ruby bookRubyAt laid
-    int emSize_ = 0;                              // the font size whose em em_ holds; 0: none yet
+    // The punctuation measured since the font last may have changed (a tag, a line laid anew).
+    std::vector<std::pair<char32_t, int>> punctuationWidths_;
+    int cellHeight_ = -1; // -1: not measured since
+    int emSize_ = 0;      // the font size whose em em_ holds; 0: none yet
     int em_ = 0;
     TSpacedChar prev_;         // the line's last character
     bool hangNext_ = false;    // the wrap test let the next character hang past the edge

@@ -64,6 +64,9 @@ char32_t CodePointAt(const AnsiString& text, int pos, int length, TTextEncoding 
 }
 
 TTypesetClass TypesetClassOf(char32_t c) {
+    // Kana and the common kanji first: most of a Japanese text, and none of the marks below.
+    if ((c >= 0x3041 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF))
+        return tcJapanese;
     switch (c) {
     case U'「':
     case U'『':
