@@ -6,6 +6,8 @@
 #include "engine/MsgView3.h"
 #include "platform/Image.h"
 #include "platform/ShiftJisCodec.h"
+#include "platform/TextEncoding.h"
+#include "player/TextLayout.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -134,6 +136,67 @@ TEST(PlayerTypographyTest, PunctuationPausesLastTheirTimeAndPassWhenHurriedOrSki
     player.skip();
     EXPECT_EQ(player.state(), State::Finished);
     EXPECT_EQ(player.backlog().back(), "あ、い。う");
+}
+
+// Book ruby: the text events report each character where the engine's list draws it, spread
+// bases included, and the layout query sees a line that fits.
+TEST(PlayerTypographyTest, BookRubyCharactersAreReportedWhereTheyAreDrawn) {
+    const std::string message = "あ<R日|にちようび>い<R大人|おとなたち>う";
+    TImage image;
+    image.SetSize(200, 150);
+    image.Picture()->Bitmap()->SetSize(200, 150);
+    image.Canvas()->Font->Size = 11;
+    image.Canvas()->Encoding = teUtf8;
+    TMessageOut engine;
+    engine.FImage = &image;
+    engine.FLeft = Box.x;
+    engine.FTop = Box.y;
+    engine.FRight = Box.x + Box.width;
+    engine.FBottom = Box.y + Box.height;
+    engine.FEncoding = teUtf8;
+    engine.FRuby = true;
+    // Each character of a run where the run's text before it ends.
+    const AnsiString text(message);
+    std::int32_t height = 0;
+    const auto drawnPlaces = [&] {
+        TMsgNode* head = engine.NewNode();
+        engine.BuildList(head, text, EFF_KEYWAIT, height);
+        std::vector<int> places;
+        for (const TMsgNode* n = head; n != nullptr; n = n->Next) {
+            for (int i = 0; n->Kind == NODE_TEXT && i < n->Length;
+                 i += CharLengthAt(text, n->Start + i, teUtf8))
+                places.push_back(Box.x + n->X +
+                                 image.Canvas()->TextWidth(text.SubString(n->Start, i)));
+        }
+        engine.FreeList(head);
+        return places;
+    };
+    engine.FBookRuby = false;
+    const std::vector<int> plain = drawnPlaces();
+    engine.FBookRuby = true;
+    const std::vector<int> drawn = drawnPlaces();
+    EXPECT_NE(drawn, plain);
+    ASSERT_EQ(drawn.size(), 6u);
+
+    msgview::Options o = quickOptions(Effect::KeyWait, Encoding::Utf8);
+    o.ruby = o.bookRuby = true;
+    o.textEvents = true;
+    TPixelImage target = patternPicture();
+    msgview::Player player;
+    player.setOptions(o);
+    player.setTextBox(Box);
+    std::vector<int> reported;
+    for (const msgview::Event& e : playToEnd(player, target, message).events)
+        if (e.type == msgview::Event::Type::Character)
+            reported.push_back(e.where.x);
+    EXPECT_EQ(reported, drawn);
+
+    msgview::TextLayout layout;
+    ASSERT_TRUE(msgview::layOut(message, o, Box, layout));
+    ASSERT_EQ(layout.pages.size(), 1u);
+    ASSERT_EQ(layout.pages[0].lines.size(), 1u);
+    EXPECT_FALSE(layout.pages[0].lines[0].tooWide);
+    EXPECT_EQ(layout.pages[0].lines[0].height, height);
 }
 
 TEST(PlayerTypographyTest, TheBacklogHoldsARubysBaseAlone) {
