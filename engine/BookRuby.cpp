@@ -5,6 +5,7 @@
 #include "engine/TypesetClasses.h"
 
 #include <algorithm>
+#include <optional>
 
 bool IsKana(char32_t c) {
     return (c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E ||
@@ -41,6 +42,34 @@ struct BaseCharacter {
     Piece piece;
     int left, right;
 };
+
+// Where each part of a jukugo reading stands over its own character: centred on it, moved
+// no further than it must to stay over the base and clear of the parts beside it, its middle
+// still over its own character. None where that cannot be.
+std::optional<std::vector<int>> eachOverItsOwn(const std::vector<BaseCharacter>& chars,
+                                               const std::vector<int>& widths) {
+    const std::size_t n = chars.size();
+    std::vector<int> xs(n);
+    int end = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int centred = chars[i].left + (chars[i].right - chars[i].left - widths[i]) / 2;
+        xs[i] = std::max(centred, end);
+        end = xs[i] + widths[i];
+    }
+    int start = chars.empty() ? 0 : chars.back().right;
+    for (std::size_t i = n; i-- > 0;) {
+        xs[i] = std::min(xs[i], start - widths[i]);
+        start = xs[i];
+    }
+    if (n == 0 || xs[0] < 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int middle2 = 2 * xs[i] + widths[i]; // twice the part's middle
+        if (middle2 < 2 * chars[i].left || middle2 > 2 * chars[i].right)
+            return std::nullopt;
+    }
+    return xs;
+}
 
 } // namespace
 
@@ -92,19 +121,18 @@ TBookRuby LayBookRuby(TCanvas& canvas, const AnsiString& text, const TRubySpan& 
     ruby.height =
         canvas.TextHeight(text.SubString(span.baseStart, span.baseLength)) + readingHeight;
 
-    bool eachOverItsOwn = parts.size() > 1;
-    for (std::size_t i = 0; eachOverItsOwn && i < parts.size(); ++i)
-        eachOverItsOwn = partWidths[i] <= chars[i].right - chars[i].left;
     ruby.base.reserve(chars.size());
     ruby.readings.reserve(parts.size());
-    if (eachOverItsOwn) {
-        ruby.width = ruby.reach = baseWidth;
-        for (std::size_t i = 0; i < chars.size(); ++i) {
-            ruby.base.push_back({chars[i].left, chars[i].piece.start, chars[i].piece.length});
-            const int x = chars[i].left + (chars[i].right - chars[i].left - partWidths[i]) / 2;
-            ruby.readings.push_back({x, parts[i].start, parts[i].length, static_cast<int>(i)});
+    if (parts.size() > 1) {
+        if (const std::optional<std::vector<int>> xs = eachOverItsOwn(chars, partWidths)) {
+            ruby.width = ruby.reach = baseWidth;
+            for (std::size_t i = 0; i < chars.size(); ++i) {
+                ruby.base.push_back({chars[i].left, chars[i].piece.start, chars[i].piece.length});
+                ruby.readings.push_back(
+                    {(*xs)[i], parts[i].start, parts[i].length, static_cast<int>(i)});
+            }
+            return ruby;
         }
-        return ruby;
     }
 
     // One reading over the whole base: the parts joined, as wide as they are side by side.

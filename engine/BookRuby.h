@@ -9,10 +9,11 @@
 //   characters are spread 1:2:1, half a share before the first, a whole share between two, half
 //   a share after the last, so a single character is centred under its reading.
 // - Jukugo ruby: a reading split by '|' or '｜' into exactly one reading per base character
-//   ("<R東京|とう|きょう>"). Where every reading is no wider than its character, each is centred
-//   over its own character; otherwise the readings, joined, are set over the whole base as
-//   above. A reading whose number of parts is not the base's number of characters is one reading,
-//   separators and all, as it is with the option off.
+//   ("<R東京|とう|きょう>"). Each part is centred over its own character, moved no further than
+//   it must to stay over the base and clear of the parts beside it (into the room a shorter
+//   neighbour leaves), its middle still over its own character. Where that cannot be, the
+//   parts, joined, are set over the whole base as above. A reading whose number of parts is not the
+//   base's number of characters is one reading, separators and all, as it is with the option off.
 #include "engine/Ruby.h"
 #include "platform/AnsiString.h"
 #include "platform/Canvas.h"

@@ -155,8 +155,9 @@ struct Options {
     // characters (a half share of space at either end, a whole one between them) rather than
     // leaving blanks outside, and may reach over a neighbouring hiragana or katakana by half a
     // ruby character on either side. "<R東京|とう|きょう>" (a '|' or '｜' between the readings
-    // of each base character) sets each reading over its own character where each fits, and
-    // the whole reading over the whole base where one does not.
+    // of each base character) sets each reading over its own character where they fit side by
+    // side, a wide one reaching into the room a shorter neighbour leaves, and the whole reading
+    // over the whole base where they do not.
     bool bookRuby = false;
     // Off, style, colour, size, speed and outline tags take no time: "ab<clRed>cd" types at
     // 60, 60, 60 ms. On, each waits a character's time after it as Execute does (60, 120, 60),

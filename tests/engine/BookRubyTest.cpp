@@ -154,7 +154,15 @@ TEST_F(BookRubyTest, JukugoReadingsStandOverTheirCharactersOrJoin) {
                                       {NODE_RUBY, 0, "かん"},
                                       {NODE_RUBY, w("漢") + (w("字") - rw("じ")) / 2, "じ"}}));
     }
-    // きょう does not fit over 京: とうきょう over 東京, spread 1:2:1, after the last character.
+    // にいに is wider than 一 and moves into the room さ leaves over 二; し stays centred.
+    ASSERT_GT(rw("にいに"), w("一"));
+    EXPECT_EQ(drawn("<R一二三|にいに|さ|し>", EFF_KEYWAIT),
+              (std::vector<Drawn>{{NODE_TEXT, 0, "一二三"},
+                                  {NODE_RUBY, 0, "にいに"},
+                                  {NODE_RUBY, rw("にいに"), "さ"},
+                                  {NODE_RUBY, w("一二") + (w("三") - rw("し")) / 2, "し"}}));
+    // きょう does not fit over 京, nor into what とう leaves over 東: とうきょう over 東京, spread
+    // 1:2:1, after the last character.
     ASSERT_GT(rw("きょう"), w("京"));
     const int slack = rw("とう") + rw("きょう") - w("東京");
     EXPECT_EQ(drawn("<R東京|とう|きょう>", EFF_CHAR_KEYWAIT),
