@@ -127,7 +127,7 @@ void TLineBuilder::placeCharacter(int pos, int length, TMsgNode* node) {
     lineWidth_ += spaceBefore(c);
     const bool hangs = hangNext_;
     hangNext_ = false;
-    if (!hangs && hasPrev_ && c.cls != tcSpace) {
+    if (justify_ && !hangs && hasPrev_ && c.cls != tcSpace) {
         if (prev_.cls == tcSpace)
             spacePlaces_.push_back(node);
         if (!(prev_.cls == tcLatin && c.cls == tcLatin))
