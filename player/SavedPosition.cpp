@@ -41,8 +41,17 @@ std::uint64_t messageDigest(std::string_view message) {
     return d.value();
 }
 
+// An option added after positions were first saved enters the digest only when it is set, under
+// its own number, so that a position a game saved before the option existed still resumes.
+void addWhenSet(Digest& d, long long number, long long value) {
+    if (value == 0)
+        return;
+    d.add(number);
+    d.add(value);
+}
+
 // Every option that changes the layout, the drawing or the time, and the box. A field added to
-// Options belongs here too.
+// Options belongs here too: in the list below, through addWhenSet with the next free number.
 std::uint64_t settingsDigest(const Options& o, const Rect& box) {
     Digest d;
     for (const long long v : {static_cast<long long>(o.effect),
@@ -74,7 +83,6 @@ std::uint64_t settingsDigest(const Options& o, const Rect& box) {
                               static_cast<long long>(o.punctuationSpacing),
                               static_cast<long long>(o.latinSpacing),
                               static_cast<long long>(o.justify),
-                              static_cast<long long>(o.bookRuby),
                               static_cast<long long>(box.x),
                               static_cast<long long>(box.y),
                               static_cast<long long>(box.width),
@@ -84,6 +92,7 @@ std::uint64_t settingsDigest(const Options& o, const Rect& box) {
     d.add(o.font.color);
     d.add(o.shadowColor);
     d.add(o.outlineColor);
+    addWhenSet(d, 1, o.bookRuby);
     return d.value();
 }
 

@@ -169,3 +169,37 @@ TEST(PlayerSaveResumeTest, AnotherMessageOptionsBoxOrVersionIsRefused) {
 }
 
 } // namespace
+
+// A game keeps saved positions across updates of the library: one saved by the first release
+// that could save (its fields as that release wrote them) still resumes once options it did not
+// know are added, as long as they are off; set, they make it another layout and refuse it.
+TEST(PlayerSaveResumeTest, APositionSavedBeforeLaterOptionsExistedStillResumes) {
+    const Case& c = cases[0];
+    msgview::SavedPosition old;
+    old.version = 1;
+    old.message = 0x6c69c69887057330ull;
+    old.settings = 0xe9cdf4bf573633eeull;
+    old.nodes = 5;
+    old.state = static_cast<std::int32_t>(State::TimedWait);
+    old.now = 100000;
+    old.clock = 60000;
+    old.waitDeadline = 120000;
+    old.charactersSinceKeyWait = 1;
+
+    TPixelImage picture = patternPicture();
+    msgview::Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox(box);
+    player.setOptions(optionsOf(c));
+    std::string error;
+    EXPECT_TRUE(player.resume(c.message, old, &error)) << error;
+    EXPECT_EQ(player.save(), old);
+
+    msgview::Options later = optionsOf(c);
+    later.bookRuby = true;
+    msgview::Player other;
+    other.setTarget(bufferOf(picture));
+    other.setTextBox(box);
+    other.setOptions(later);
+    EXPECT_FALSE(other.resume(c.message, old, &error));
+}
