@@ -16,6 +16,7 @@
 #include "player/HandlerCalls.h"
 #include "player/History.h"
 #include "player/HostTarget.h"
+#include "player/PagedList.h"
 #include "player/RunSettingsOf.h"
 #include "player/SetupCheck.h"
 #include "player/StraightAlpha.h"
@@ -161,6 +162,7 @@ bool Player::start(std::string_view message, std::string* error) {
         p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
     }
     TMsgNode* head = nullptr;
+    bool paged = false;
     std::optional<TRunSettings> settings;
     try {
         settings = runSettingsOf(options_, p.box);
@@ -173,7 +175,16 @@ bool Player::start(std::string_view message, std::string* error) {
         ApplyRunFont(*settings, *p.target->Canvas());
         p.startFont = *p.target->Canvas()->Font;
         p.text = AnsiString(std::string(message));
-        head = e.BeginRun(*p.target, p.text, settings->Effect);
+        // Laid a box at a time as it plays, but the cut of EFF_NONE, which is one box at most
+        // and leaves out the tags behind it. Whatever the layout would refuse is refused here,
+        // before anything is drawn, as a layout in one go refuses it.
+        paged = settings->Effect != EFF_NONE;
+        if (paged)
+            CheckTags(e, p.text);
+        head = e.BeginRun(*p.target, p.text, settings->Effect, !paged);
+        if (head && paged)
+            p.paged = std::make_unique<PagedList>(e, *p.target->Canvas(), head, p.text,
+                                                  settings->Effect, !options_.tagWaits);
     } catch (const EConvertError& ex) {
         // Said where it stands: the layout's own text names the colour and nothing else.
         if (const std::optional<BadTag> bad = FirstColourlessTag(e, p.text))
@@ -184,7 +195,7 @@ bool Player::start(std::string_view message, std::string* error) {
     }
     if (!head)
         return fail("a message is already being laid out");
-    if (!options_.tagWaits)
+    if (!options_.tagWaits && !paged)
         DropTagWaits(e, head);
 
     p.core = std::make_unique<TRunCore>(
@@ -198,7 +209,7 @@ bool Player::start(std::string_view message, std::string* error) {
     p.history.begin(started_++, speaker_);
     p.played = 0;
     p.replayTo = -1;
-    p.core->Begin(head, p.text, Micros(0));
+    p.core->Begin(head, p.text, Micros(0), p.paged.get());
     p.idle = false;
     return true;
 }
