@@ -23,11 +23,17 @@ namespace {
 constexpr int Width = 409;
 constexpr int Height = 217;
 
+// A megabyte of the generator's message, repeated: the generator's own tables of a message of
+// many megabytes would outweigh what is measured in the process's peak resident size.
 const std::string& messageOf(std::size_t megabytes) {
+    static const std::string piece = generateMessage({1u << 20, 0, true, 4}).text.str();
     static std::map<std::size_t, std::string> made;
     std::string& text = made[megabytes];
-    if (text.empty())
-        text = generateMessage({megabytes << 20, 0, true, 4}).text.str();
+    if (text.empty()) {
+        text.reserve(piece.size() * megabytes);
+        for (std::size_t i = 0; i < megabytes; ++i)
+            text += piece;
+    }
     return text;
 }
 

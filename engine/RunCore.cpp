@@ -168,24 +168,31 @@ bool TRunCore::record(const TMsgNode& played) {
     case NODE_NEWLINE:
         if (setup_.backlog) {
             if (planes_)
-                backlog_.emplace_back();
+                newBacklogEntry();
             else
                 backlog_.back() += '\n';
         }
         return true;
     case NODE_SCROLL:
         if (setup_.backlog)
-            backlog_.emplace_back();
+            newBacklogEntry();
         return face_.Reached({TRunEvent::reScrolled});
     case NODE_CLEAR:
         if (setup_.backlog)
-            backlog_.emplace_back();
+            newBacklogEntry();
         return face_.Reached({TRunEvent::reCleared});
     case NODE_MARK:
         return face_.Reached({TRunEvent::reMark, {}, utf8Of(played)});
     default:
         return true;
     }
+}
+
+void TRunCore::newBacklogEntry() {
+    // The entry before is complete: it keeps no room to grow, which a long message would pay
+    // for in every entry.
+    backlog_.back().shrink_to_fit();
+    backlog_.emplace_back();
 }
 
 bool TRunCore::beginTimedWait(std::int32_t ms) {

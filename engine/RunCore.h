@@ -169,6 +169,7 @@ public:
 private:
     bool walk();
     bool record(const TMsgNode& played);
+    void newBacklogEntry();
     bool beginTimedWait(std::int32_t ms);
     bool beginKeyWait(const TMsgNode& node);
     void endKeyWait();

@@ -145,12 +145,9 @@ TEST_F(GrowingLayoutTest, CheckTagsRefusesWhatTheLayoutRefuses) {
         bool refused;
     };
     const Case cases[] = {
-        {"a<clRed>b<clBlack>", false, false},
-        {"a<clNoSuch>b", false, true},
-        {"a\\<clNoSuch>b", true, false},
-        {"a\\<clNoSuch>b", false, true},
-        {"a<clNoSuch", false, false},
-        {"<O2clNoSuch>", false, false},
+        {"a<clRed>b<clBlack>", false, false}, {"a<clNoSuch>b", false, true},
+        {"a\\<clNoSuch>b", true, false},      {"a\\<clNoSuch>b", false, true},
+        {"a<clNoSuch", false, false},         {"<O2clNoSuch>", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
