@@ -278,6 +278,7 @@ private:
     // with every run, and kept across the nodes that a host plays one at a time.
     TPace<std::chrono::microseconds> pace_;
 
-    // While BuildList runs, the tag-end memo of its text (see MessageTokens.h).
+    // While a layout of a text lives (GrowingLayout.h), the tag-end memo of that text (see
+    // MessageTokens.h).
     TTagEndMemo tagEndMemo_;
 };
