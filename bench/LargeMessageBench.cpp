@@ -47,6 +47,7 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
     const std::string& text = messageOf(megabytes);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0xFFFFFFFFu);
     std::size_t base = 0;
+    std::size_t kept = 0;
     bool finished = false;
     for (auto _ : state) {
         msgview::Player player;
@@ -62,12 +63,16 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
         player.start(text);
         player.skipToEnd();
         finished = player.state() == msgview::State::Finished;
+        // What the player keeps once the message has finished: its copy of the text, the
+        // backlog and the history, each the text once more.
+        kept = heap::current() - base;
     }
     const double peak = static_cast<double>(heap::peak() - base);
     state.counters["msg_MB"] = static_cast<double>(text.size()) / (1 << 20);
     state.counters["peak_heap_MB"] = peak / (1 << 20);
     // The floor: the message held once.
     state.counters["heap_per_byte"] = peak / static_cast<double>(text.size());
+    state.counters["kept_heap_MB"] = static_cast<double>(kept) / (1 << 20);
     state.counters["maxrss_MB"] = maxRssMegabytes();
     if (!finished)
         state.SkipWithError("the message did not play to its end");

@@ -29,39 +29,18 @@ void AnsiString::Delete(int index, int count) {
     knownCharStart_ = 1;
 }
 
-namespace {
-
-// How far past the cached character start ByteType steps forward rather than scan back: a
-// walk's next character or the next few, never a jump across the text.
-constexpr int ForwardReach = 16;
-
-} // namespace
-
 TMbcsByteType ByteType(const AnsiString& s, int index) {
     const int length = s.Length();
     if (index < 1 || index > length)
         return mbSingleByte;
     const auto byteAt = [&s](int i) { return static_cast<unsigned char>(s.bytes_[i - 1]); };
 
-    // A walk from front to back asks a little way past the last character start found: step
-    // forward from it, character by character, which reads each byte once.
-    const int cached = s.knownCharStart_;
-    if (cached >= 1 && cached <= index && index - cached <= ForwardReach) {
-        int start = cached;
-        for (int next = start + (IsLeadByte(byteAt(start)) ? 2 : 1); next <= index;
-             next = start + (IsLeadByte(byteAt(start)) ? 2 : 1))
-            start = next;
-        s.knownCharStart_ = start;
-        if (start == index)
-            return IsLeadByte(byteAt(index)) ? mbLeadByte : mbSingleByte;
-        return mbTrailByte;
-    }
-
     // A byte outside the lead ranges always ends a character (it is a single byte or a trail
     // byte), and so does the byte before a known character start. Characters thus start right
     // after the nearest such byte before index and pair up the lead-range bytes from there.
-    // Above the cached start the scan stops at the cache; below it the scan is bounded by the
-    // run of lead-range bytes.
+    // Above the cached start the scan stops at the cache, so a walk from front to back costs
+    // O(1) per call; below it the scan is bounded by the run of lead-range bytes.
+    const int cached = s.knownCharStart_;
     const int floor = (cached >= 1 && cached <= index) ? cached : 1;
     int j = index - 1;
     while (j >= floor && IsLeadByte(byteAt(j)))

@@ -1,8 +1,8 @@
-// ByteType answers from the start of the text, whatever order it is asked in: walked forward
-// (where it steps on from the last character start it found), backward, in strides and at
-// random, over byte strings where the pairing of lead and trail bytes is easy to get wrong:
-// 0x5C and other ASCII-looking trail bytes, runs of lead-range bytes, and a lead byte cut off
-// by the end of the text.
+// ByteType answers from the start of the text, whatever order it is asked in, although it
+// remembers the last character start it found and judges from there: walked forward, backward,
+// in strides and at random, over byte strings where the pairing of lead and trail bytes is easy
+// to get wrong: 0x5C and other ASCII-looking trail bytes, runs of lead-range bytes, and a lead
+// byte cut off by the end of the text.
 #include "platform/AnsiString.h"
 
 #include <algorithm>
