@@ -182,9 +182,17 @@ bool Player::start(std::string_view message, std::string* error) {
         if (paged)
             CheckTags(e, p.text);
         head = e.BeginRun(*p.target, p.text, settings->Effect, !paged);
-        if (head && paged)
-            p.paged = std::make_unique<PagedList>(e, *p.target->Canvas(), head, p.text,
-                                                  settings->Effect, !options_.tagWaits);
+        if (head && paged) {
+            try {
+                p.paged = std::make_unique<PagedList>(e, *p.target->Canvas(), head, p.text,
+                                                      settings->Effect, !options_.tagWaits);
+            } catch (...) {
+                // As a run whose layout fails: nothing of it is left.
+                e.FreeList(head);
+                e.EndRun();
+                throw;
+            }
+        }
     } catch (const EConvertError& ex) {
         // Said where it stands: the layout's own text names the colour and nothing else.
         if (const std::optional<BadTag> bad = FirstColourlessTag(e, p.text))
