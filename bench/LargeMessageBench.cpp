@@ -4,7 +4,8 @@
 // resident size never goes down, so each case is meant to run in a process of its own
 // (scripts/large-message-bench.sh does that); run together, only the first case's is its own.
 //
-// Also the layout of 1 MB by the engine alone (BuildList in the character effect), for its time.
+// Also the layout of 1 MB by the engine alone (BuildList in the character effect), and how long
+// the player's start takes for 20 MB, for their time.
 #include "bench/BenchSupport.h"
 #include "bench/HeapCounter.h"
 #include "bench/MessageGenerator.h"
@@ -78,6 +79,31 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
         state.SkipWithError("the message did not play to its end");
 }
 
+// How long start takes before the first frame: the tags checked and nothing laid but the first
+// page's worth, later, at the first advance.
+void startTwentyMegabytes(benchmark::State& state) {
+    const std::string& text = messageOf(20);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0xFFFFFFFFu);
+    msgview::Player player;
+    player.setTarget({reinterpret_cast<std::uint8_t*>(pixels.data()), Width, Height, Width * 4});
+    player.setTextBox({0, 0, Width, Height});
+    msgview::Options o;
+    o.effect = msgview::Effect::CharKeyWait;
+    o.encoding = msgview::Encoding::ShiftJis;
+    player.setOptions(o);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(player.start(text));
+}
+
+// The floor of start: the copy of the message that the player keeps.
+void copyTwentyMegabytes(benchmark::State& state) {
+    const std::string& text = messageOf(20);
+    for (auto _ : state) {
+        std::string copy(text);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
 void layoutOneMegabyte(benchmark::State& state) {
     const AnsiString text(messageOf(1));
     TImageWidget image;
@@ -125,6 +151,10 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    benchmark::RegisterBenchmark("large/start/charkeywait/20MB", startTwentyMegabytes)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("large/floor/copy/20MB", copyTwentyMegabytes)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("large/layout/charkeywait/1MB", layoutOneMegabyte)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("large/floor/walk/1MB", walkOneMegabyte)
@@ -135,5 +165,6 @@ void registerAll() {
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, registerAll,
-                         {{"large/layout/charkeywait/1MB", "large/floor/walk/1MB"}});
+                         {{"large/layout/charkeywait/1MB", "large/floor/walk/1MB"},
+                          {"large/start/charkeywait/20MB", "large/floor/copy/20MB"}});
 }
