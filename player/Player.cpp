@@ -5,6 +5,7 @@
 #include "player/PlayerImpl.h"
 
 #include "engine/MsgView3.h"
+#include "engine/PagedList.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
 #include "platform/FontFiles.h"
@@ -16,7 +17,6 @@
 #include "player/HandlerCalls.h"
 #include "player/History.h"
 #include "player/HostTarget.h"
-#include "player/PagedList.h"
 #include "player/RunSettingsOf.h"
 #include "player/SetupCheck.h"
 #include "player/StraightAlpha.h"
@@ -28,6 +28,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace msgview {
 
@@ -184,8 +185,13 @@ bool Player::start(std::string_view message, std::string* error) {
         head = e.BeginRun(*p.target, p.text, settings->Effect, !paged);
         if (head && paged) {
             try {
-                p.paged = std::make_unique<PagedList>(e, *p.target->Canvas(), head, p.text,
-                                                      settings->Effect, !options_.tagWaits);
+                TPagedList::TOnLaid dropWaits;
+                if (!options_.tagWaits)
+                    dropWaits = [&e](TMsgNode* from, const TMsgNode* end) {
+                        DropTagWaits(e, from, end);
+                    };
+                p.paged = std::make_unique<TPagedList>(e, *p.target->Canvas(), head, p.text,
+                                                       settings->Effect, std::move(dropWaits));
             } catch (...) {
                 // As a run whose layout fails: nothing of it is left.
                 e.FreeList(head);

@@ -5,12 +5,12 @@
 #include "player/Player.h"
 
 #include "engine/MsgView3.h"
+#include "engine/PagedList.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
 #include "player/HandlerCalls.h"
 #include "player/History.h"
 #include "player/HostTarget.h"
-#include "player/PagedList.h"
 #include "player/StraightAlpha.h"
 #include "player/TextEvents.h"
 
@@ -37,7 +37,7 @@ struct Player::Impl : TRunFace {
     TFont startFont;
     std::unique_ptr<TRunCore> core;
     // The layout of the run's list as it plays; none for a list laid in one go.
-    std::unique_ptr<PagedList> paged;
+    std::unique_ptr<TPagedList> paged;
     // Runs dropped by a start from inside an event handler: their walk is still on the stack,
     // so they are freed once it has returned.
     std::vector<std::unique_ptr<TRunCore>> retired;

@@ -1,18 +1,15 @@
-#include "player/PagedList.h"
-
-#include "player/TagTime.h"
+#include "engine/PagedList.h"
 
 #include <algorithm>
+#include <utility>
 
-namespace msgview {
-
-PagedList::PagedList(TMessageOut& engine, TCanvas& canvas, TMsgNode* head, const AnsiString& text,
-                     std::int32_t effect, bool dropTagWaits)
+TPagedList::TPagedList(TMessageOut& engine, TCanvas& canvas, TMsgNode* head, const AnsiString& text,
+                       std::int32_t effect, TOnLaid onLaid)
     : engine_(engine), canvas_(canvas), layout_(engine, head, text, effect),
-      state_(TLayoutState::Of(engine, canvas)), dropTagWaits_(dropTagWaits),
+      state_(TLayoutState::Of(engine, canvas)), onLaid_(std::move(onLaid)),
       boxHeight_(std::max<long long>(0, static_cast<long long>(engine.FBottom) - engine.FTop)) {}
 
-bool PagedList::LayMore() {
+bool TPagedList::LayMore() {
     if (failed_)
         return false;
     TMsgNode* const from = layout_.unfinished();
@@ -21,17 +18,15 @@ bool PagedList::LayMore() {
     try {
         layout_.layLines(boxHeight_);
     } catch (...) {
-        // The tags were checked at start, so only a lack of memory ends up here; the run ends
-        // where the list stops being whole.
+        // A run checks its tags before it starts, so only a lack of memory ends up here; the
+        // run ends where the list stops being final.
         failed_ = true;
         playing.PutInto(engine_, canvas_);
         return false;
     }
     state_ = TLayoutState::Of(engine_, canvas_);
     playing.PutInto(engine_, canvas_);
-    if (dropTagWaits_)
-        DropTagWaits(engine_, from, layout_.unfinished());
+    if (onLaid_)
+        onLaid_(from, layout_.unfinished());
     return true;
 }
-
-} // namespace msgview
