@@ -154,11 +154,17 @@ TEST_F(GrowingLayoutTest, CheckTagsRefusesWhatTheLayoutRefuses) {
         engine.FEscapes = c.escapes;
         const AnsiString text = sjis(c.text);
         bool laidRefused = false;
+        const TFont start = *canvas()->Font;
+        TMsgNode* head = engine.NewNode();
         try {
-            layout(text, EFF_CHAR_KEYWAIT);
+            std::int32_t height = 0;
+            engine.BuildList(head, text, EFF_CHAR_KEYWAIT, height);
         } catch (const EConvertError&) {
             laidRefused = true;
         }
+        // A layout that throws leaves its list to the caller, as a run's does.
+        engine.FreeList(head);
+        canvas()->Font->Assign(start);
         bool checkRefused = false;
         try {
             CheckTags(engine, text);
