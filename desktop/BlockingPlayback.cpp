@@ -72,7 +72,7 @@ void playBlocking(TRunCore& core, const TMessageOut& engine) {
 
 } // namespace
 
-bool TMessageOut::Execute(AnsiString text, std::int32_t effect) {
+bool TMessageOut::Execute(const AnsiString& text, std::int32_t effect) {
     if (FBusy)
         return false;
     if (!FImage)

@@ -1,49 +1,15 @@
 // Layout: the message text becomes the display list, as its steps: the tokenizer reads the
 // text, the line builder wraps it into lines of the box's width, and the paginator groups them
 // into pages of the box's height, with the waits, key waits, page clears and scroll steps of
-// the effect.
+// the effect (GrowingLayout.h holds them together).
 #include "engine/MsgView3.h"
 
-#include "engine/LineBuilder.h"
-#include "engine/Paginator.h"
+#include "engine/GrowingLayout.h"
 
-#include <algorithm>
-#include <cstdint>
-
-namespace {
-
-// Clears the tag-end memo when the pass ends, however it ends.
-struct TagEndMemoScope {
-    explicit TagEndMemoScope(const char*& text, const char* active) : text(text) { text = active; }
-    ~TagEndMemoScope() { text = nullptr; }
-    const char*& text;
-};
-
-// In 64 bits, since the host may set any values: an empty or inverted box is 0 wide or high,
-// which no character fits.
-int boxExtent(std::int32_t from, std::int32_t to) {
-    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT32_MAX));
-}
-
-} // namespace
-
-TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t effect,
+TMsgNode* TMessageOut::BuildList(TMsgNode* head, const AnsiString& text, std::int32_t effect,
                                  std::int32_t& height) {
-    // Any effect outside 0 to 5 is laid out as EFF_KEYWAIT.
-    if (effect < EFF_NONE || effect > EFF_CHAR_SCROLL)
-        effect = EFF_KEYWAIT;
-
-    TagEndMemoScope memo(tagEndMemo_.text, text.data());
-    tagEndMemo_.length = text.Length();
-    tagEndMemo_.from = 0;
-    tagEndMemo_.end = 0;
-
-    TPaginator pages(*this, head, boxExtent(FTop, FBottom), effect);
-    TLineBuilder lines(*this, text, effect, boxExtent(FLeft, FRight), pages.list());
-    while (!lines.done()) {
-        const TLineBuilder::TLine line = lines.layLine();
-        if (!pages.placeLine(line.height, line.endX))
-            break;
-    }
-    return pages.finish(FLastKeyWait, height);
+    TGrowingLayout layout(*this, head, text, effect);
+    layout.layAll();
+    height = layout.lastPageHeight();
+    return layout.last();
 }

@@ -64,7 +64,8 @@ bool TMessageOut::RunHasPlanes() const {
     return run_ && run_->planes;
 }
 
-TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std::int32_t effect) {
+TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std::int32_t effect,
+                                bool layOut) {
     if (FBusy)
         return nullptr;
     FBusy = true;
@@ -88,9 +89,11 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
         // A new run's waits keep a pace of their own.
         pace_.Restart();
 
-        std::int32_t height = 0;
-        BuildList(head, text, effect, height);
-        canvas->Font->Assign(*run_->savedFont);
+        if (layOut) {
+            std::int32_t height = 0;
+            BuildList(head, text, effect, height);
+            canvas->Font->Assign(*run_->savedFont);
+        }
         resetOutline();
 
         run_->planes = effect == EFF_LINE_SCROLL || effect == EFF_CHAR_SCROLL;

@@ -164,8 +164,9 @@ public:
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the
     // playback (a colour tag that names no colour) reaches the caller with the engine idle
-    // again: the canvas font as it was, every node and bitmap of the run freed.
-    bool Execute(AnsiString text, std::int32_t effect);
+    // again: the canvas font as it was, every node and bitmap of the run freed. The run reads
+    // text in place, so it must stay as it is until Execute returns.
+    bool Execute(const AnsiString& text, std::int32_t effect);
 
     // One node with every field zero.
     TMsgNode* NewNode();
@@ -176,7 +177,8 @@ public:
 
     // Layout: hangs the display list of text from head and returns its empty last node;
     // height receives the height of the lines on the last page.
-    TMsgNode* BuildList(TMsgNode* head, AnsiString text, std::int32_t effect, std::int32_t& height);
+    TMsgNode* BuildList(TMsgNode* head, const AnsiString& text, std::int32_t effect,
+                        std::int32_t& height);
 
     // Playback: plays the list from head and frees every node of it.
     void PlayList(TMsgNode* head, const AnsiString& text, bool planes);
@@ -190,7 +192,10 @@ public:
     // planes. Returns the head of the list, which the caller plays and frees; null, having
     // done nothing, while a run is in progress. An exception from the layout leaves the engine
     // idle. The target must outlive the run.
-    TMsgNode* BeginRun(TDrawTarget& target, const AnsiString& text, std::int32_t effect);
+    // With layOut false the list is only its head: the run lays it as it plays, with a
+    // TGrowingLayout (GrowingLayout.h) from that head on this engine.
+    TMsgNode* BeginRun(TDrawTarget& target, const AnsiString& text, std::int32_t effect,
+                       bool layOut = true);
     // Plays one node of the run with drawing on and says which wait it asks for; the wait
     // itself is the driver's. A key wait has set FKeyWaiting.
     TPlayRequest PlayStep(TMsgNode* node, const AnsiString& text);
@@ -232,6 +237,10 @@ private:
     friend class TRunCore;
     // The layout's line builder plays tags as it meets them and searches with the tag-end memo.
     friend class TLineBuilder;
+    // The layout laid a few lines at a time sets the tag-end memo for as long as it lives, and a
+    // run that plays between its pieces keeps the outline apart from it.
+    friend class TGrowingLayout;
+    friend struct TLayoutState;
 
     TPlayRequest playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text, bool draw,
                           bool planes);
@@ -273,6 +282,7 @@ private:
     // with every run, and kept across the nodes that a host plays one at a time.
     TPace<std::chrono::microseconds> pace_;
 
-    // While BuildList runs, the tag-end memo of its text (see MessageTokens.h).
+    // While a layout of a text lives (GrowingLayout.h), the tag-end memo of that text (see
+    // MessageTokens.h).
     TTagEndMemo tagEndMemo_;
 };

@@ -19,6 +19,9 @@ public:
 
     // Where the line builder appends the nodes of a line.
     TListBuilder& list() { return list_; }
+    // The head of the line being laid next: it and every node behind it may still change, every
+    // node before it is final.
+    TMsgNode* unfinished() const { return lineNode_; }
 
     // Closes the line whose nodes were appended since the last one: height pixels high, its
     // text ending endX pixels right of the box's left edge. False when EFF_NONE cut it: the list

@@ -16,10 +16,11 @@ TRunCore::~TRunCore() {
     engine_.FreeList(node_);
 }
 
-void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now) {
+void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TListSource* source) {
     engine_.FreeList(node_);
     node_ = head;
     text_ = &text;
+    source_ = source;
     now_ = clock_ = std::max<TRunMicros::rep>(now.count(), 0);
     state_ = TRunState::rsPlaying;
     skipping_ = false;
@@ -38,6 +39,7 @@ void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now) {
 void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRunMicros now) {
     engine_.FreeList(node_);
     node_ = nullptr;
+    source_ = nullptr;
     now_ = clock_ = std::max<TRunMicros::rep>(now.count(), 0);
     cursor_ = engine_.FShowKeyWaitChar;
     blinkUs_ = TRunMicros(std::chrono::milliseconds(std::max(engine_.FBlinkTime, 0))).count();
@@ -121,6 +123,12 @@ TRunMicros::rep TRunCore::NextDue() const {
 
 bool TRunCore::walk() {
     while (state_ == TRunState::rsPlaying) {
+        while (source_ && node_ && node_ == source_->Unfinished()) {
+            if (!source_->LayMore()) {
+                source_ = nullptr;
+                return finish();
+            }
+        }
         // The last node is never played.
         if (!node_ || !node_->Next)
             return finish();
@@ -160,24 +168,31 @@ bool TRunCore::record(const TMsgNode& played) {
     case NODE_NEWLINE:
         if (setup_.backlog) {
             if (planes_)
-                backlog_.emplace_back();
+                newBacklogEntry();
             else
                 backlog_.back() += '\n';
         }
         return true;
     case NODE_SCROLL:
         if (setup_.backlog)
-            backlog_.emplace_back();
+            newBacklogEntry();
         return face_.Reached({TRunEvent::reScrolled});
     case NODE_CLEAR:
         if (setup_.backlog)
-            backlog_.emplace_back();
+            newBacklogEntry();
         return face_.Reached({TRunEvent::reCleared});
     case NODE_MARK:
         return face_.Reached({TRunEvent::reMark, {}, utf8Of(played)});
     default:
         return true;
     }
+}
+
+void TRunCore::newBacklogEntry() {
+    // The entry before is complete: it keeps no room to grow, which a long message would pay
+    // for in every entry.
+    backlog_.back().shrink_to_fit();
+    backlog_.emplace_back();
 }
 
 bool TRunCore::beginTimedWait(std::int32_t ms) {
@@ -277,12 +292,14 @@ void TRunCore::Abandon() {
         engine_.showCursor(target_, &keyNode_, false);
     engine_.FreeList(node_);
     node_ = nullptr;
+    source_ = nullptr;
     state_ = TRunState::rsFinished;
 }
 
 bool TRunCore::finish() {
     engine_.FreeList(node_);
     node_ = nullptr;
+    source_ = nullptr;
     state_ = TRunState::rsFinished;
     return face_.Reached({TRunEvent::reFinished});
 }

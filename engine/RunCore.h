@@ -54,6 +54,18 @@ public:
     virtual void Followed(const TMsgNode& /*node*/) {}
 };
 
+// A list laid out while it plays (GrowingLayout.h): the core has more of it laid before it
+// plays a node that the layout may still change.
+class TListSource {
+public:
+    virtual ~TListSource() = default;
+    // The first node that is not final yet; null once the whole list is laid.
+    virtual const TMsgNode* Unfinished() const = 0;
+    // Lays more of the list: Unfinished moves on. False when it could not: the run then ends
+    // before Unfinished, and the source is not asked again.
+    virtual bool LayMore() = 0;
+};
+
 enum class TRunState {
     rsPlaying,   // more is due at once
     rsTimedWait, // in a pause or between characters
@@ -94,8 +106,10 @@ public:
     // Takes the list from head (laid out by BeginRun), which the core plays and frees node by
     // node, and starts it at now: the speed, the line top and the outline as a run starts, and
     // the pace started again. Nothing is drawn before the next Settle. The text must outlive the
-    // core.
-    void Begin(TMsgNode* head, const AnsiString& text, TRunMicros now);
+    // core. With a source, the list from head grows as the run reaches its end (the source must
+    // outlive the run's walk).
+    void Begin(TMsgNode* head, const AnsiString& text, TRunMicros now,
+               TListSource* source = nullptr);
     // For a node played on its own: the run is the wait that node asks for, begun at now.
     void BeginWait(const TPlayRequest& request, const TMsgNode& node, TRunMicros now);
 
@@ -155,6 +169,7 @@ public:
 private:
     bool walk();
     bool record(const TMsgNode& played);
+    void newBacklogEntry();
     bool beginTimedWait(std::int32_t ms);
     bool beginKeyWait(const TMsgNode& node);
     void endKeyWait();
@@ -175,6 +190,7 @@ private:
 
     TMsgNode* node_ = nullptr; // the next node to play; the list from here on is ours
     const AnsiString* text_ = nullptr;
+    TListSource* source_ = nullptr;
     TRunState state_ = TRunState::rsFinished;
     TRunMicros::rep now_ = 0;   // the face's clock
     TRunMicros::rep clock_ = 0; // the moment the node being played fell due

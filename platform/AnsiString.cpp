@@ -35,12 +35,26 @@ TMbcsByteType ByteType(const AnsiString& s, int index) {
         return mbSingleByte;
     const auto byteAt = [&s](int i) { return static_cast<unsigned char>(s.bytes_[i - 1]); };
 
-    // A byte outside the lead ranges always ends a character (it is a single byte or a trail
-    // byte), and so does the byte before a known character start. Characters thus start right
-    // after the nearest such byte before index and pair up the lead-range bytes from there.
-    // Above the cached start the scan stops at the cache, so a walk from front to back costs
-    // O(1) per call; below it the scan is bounded by the run of lead-range bytes.
     const int cached = s.knownCharStart_;
+    // A walk from front to back asks at the last character start found, its second byte or the
+    // character behind it: told from that start alone, reading one byte or two.
+    if (cached >= 1 && cached <= index && index - cached <= 2) {
+        const bool leadAtCached = IsLeadByte(byteAt(cached));
+        if (index == cached)
+            return leadAtCached ? mbLeadByte : mbSingleByte;
+        if (leadAtCached && index == cached + 1)
+            return mbTrailByte;
+        if (index == cached + (leadAtCached ? 2 : 1)) {
+            s.knownCharStart_ = index;
+            return IsLeadByte(byteAt(index)) ? mbLeadByte : mbSingleByte;
+        }
+    }
+
+    // Anywhere else: a byte outside the lead ranges always ends a character (it is a single
+    // byte or a trail byte), and so does the byte before a known character start. Characters
+    // thus start right after the nearest such byte before index and pair up the lead-range bytes
+    // from there. Above the cached start the scan stops at the cache; below it the scan is
+    // bounded by the run of lead-range bytes.
     const int floor = (cached >= 1 && cached <= index) ? cached : 1;
     int j = index - 1;
     while (j >= floor && IsLeadByte(byteAt(j)))

@@ -16,18 +16,21 @@ std::uint32_t argbOf(TColor c) {
 // The face of the canvas's current font, looked up again only when the font changes. The
 // canvas holds it, so it stays valid whatever the shared cache lets go of.
 struct TCanvas::FontCache {
-    AnsiString name;
+    TFontName name;
     int size = 0;
     std::uint8_t style = 0;
     std::shared_ptr<FontFace> face;
 
+    // The name's stamp, not its bytes, on every call: a name set again to the same bytes costs
+    // one comparison of the bytes, and from then on the stamp is the face's.
     FontFace& faceFor(const TFont& f) {
-        if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name == name)) {
+        if (face && f.Size == size && f.Style.Bits() == style && f.Name.Stamp() == name.Stamp())
+            return *face;
+        if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name.Text() == name.Text()))
             face = FaceFor(f);
-            name = f.Name;
-            size = f.Size;
-            style = f.Style.Bits();
-        }
+        name = f.Name;
+        size = f.Size;
+        style = f.Style.Bits();
         return *face;
     }
 };

@@ -5,6 +5,8 @@
 #include "Colors.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
@@ -34,10 +36,42 @@ private:
 // gothic (see FontResolver.h).
 extern const AnsiString DefaultFontName; // "ＭＳ Ｐゴシック" in Shift-JIS
 
+// A font's face name (Shift-JIS) and a stamp that is new whenever a name is set, and travels
+// with the name when it is copied: two equal stamps mean equal names, so a canvas tells the
+// font it measured with from a changed one without comparing names. Read-only but for setting
+// it whole, so that no change can keep an old stamp.
+class TFontName {
+public:
+    TFontName(const AnsiString& name = DefaultFontName) : name_(name), stamp_(NewStamp()) {}
+    TFontName& operator=(const AnsiString& name) {
+        name_ = name;
+        stamp_ = NewStamp();
+        return *this;
+    }
+
+    operator const AnsiString&() const { return name_; }
+    const AnsiString& Text() const { return name_; }
+    bool IsEmpty() const { return name_.IsEmpty(); }
+    const std::string& str() const { return name_.str(); }
+    std::string_view view() const { return name_.view(); }
+    std::uint64_t Stamp() const { return stamp_; }
+
+    friend bool operator==(const TFontName& a, const TFontName& b) {
+        return a.stamp_ == b.stamp_ || a.name_ == b.name_;
+    }
+    friend bool operator==(const TFontName& a, const AnsiString& b) { return a.name_ == b; }
+
+private:
+    static std::uint64_t NewStamp();
+
+    AnsiString name_;
+    std::uint64_t stamp_;
+};
+
 class TFont {
 public:
-    AnsiString Name = DefaultFontName; // Shift-JIS face name
-    int Size = 9;                      // points; may become 0 or negative through size tags
+    TFontName Name; // the default face unless set
+    int Size = 9;   // points; may become 0 or negative through size tags
     TFontStyles Style;
     TColor Color = clWindowText;
 

@@ -20,6 +20,9 @@ void History::played(const TMsgNode& node, const AnsiString& text, TTextEncoding
     case NODE_LINE:
         // The line before ends here: at a '#' when one stands between it and what follows.
         if (open_ && !lines.empty()) {
+            // Complete: it keeps no room to grow, which a long message would pay for in every
+            // line.
+            lines.back().text.shrink_to_fit();
             const long long hash = FirstBreakByte(text.view(), nextByte_);
             lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
             if (hash >= 0)

@@ -5,6 +5,7 @@
 #include "player/PlayerImpl.h"
 
 #include "engine/MsgView3.h"
+#include "engine/PagedList.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
 #include "platform/FontFiles.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace msgview {
 
@@ -161,6 +163,7 @@ bool Player::start(std::string_view message, std::string* error) {
         p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
     }
     TMsgNode* head = nullptr;
+    bool paged = false;
     std::optional<TRunSettings> settings;
     try {
         settings = runSettingsOf(options_, p.box);
@@ -173,7 +176,29 @@ bool Player::start(std::string_view message, std::string* error) {
         ApplyRunFont(*settings, *p.target->Canvas());
         p.startFont = *p.target->Canvas()->Font;
         p.text = AnsiString(std::string(message));
-        head = e.BeginRun(*p.target, p.text, settings->Effect);
+        // Laid a box at a time as it plays, but the cut of EFF_NONE, which is one box at most
+        // and leaves out the tags behind it. Whatever the layout would refuse is refused here,
+        // before anything is drawn, as a layout in one go refuses it.
+        paged = settings->Effect != EFF_NONE;
+        if (paged)
+            CheckTags(e, p.text);
+        head = e.BeginRun(*p.target, p.text, settings->Effect, !paged);
+        if (head && paged) {
+            try {
+                TPagedList::TOnLaid dropWaits;
+                if (!options_.tagWaits)
+                    dropWaits = [&e](TMsgNode* from, const TMsgNode* end) {
+                        DropTagWaits(e, from, end);
+                    };
+                p.paged = std::make_unique<TPagedList>(e, *p.target->Canvas(), head, p.text,
+                                                       settings->Effect, std::move(dropWaits));
+            } catch (...) {
+                // As a run whose layout fails: nothing of it is left.
+                e.FreeList(head);
+                e.EndRun();
+                throw;
+            }
+        }
     } catch (const EConvertError& ex) {
         // Said where it stands: the layout's own text names the colour and nothing else.
         if (const std::optional<BadTag> bad = FirstColourlessTag(e, p.text))
@@ -184,7 +209,7 @@ bool Player::start(std::string_view message, std::string* error) {
     }
     if (!head)
         return fail("a message is already being laid out");
-    if (!options_.tagWaits)
+    if (!options_.tagWaits && !paged)
         DropTagWaits(e, head);
 
     p.core = std::make_unique<TRunCore>(
@@ -198,7 +223,7 @@ bool Player::start(std::string_view message, std::string* error) {
     p.history.begin(started_++, speaker_);
     p.played = 0;
     p.replayTo = -1;
-    p.core->Begin(head, p.text, Micros(0));
+    p.core->Begin(head, p.text, Micros(0), p.paged.get());
     p.idle = false;
     return true;
 }

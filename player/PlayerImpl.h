@@ -5,6 +5,7 @@
 #include "player/Player.h"
 
 #include "engine/MsgView3.h"
+#include "engine/PagedList.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
 #include "player/HandlerCalls.h"
@@ -35,6 +36,8 @@ struct Player::Impl : TRunFace {
     // The font the message starts in, for fontInUse.
     TFont startFont;
     std::unique_ptr<TRunCore> core;
+    // The layout of the run's list as it plays; none for a list laid in one go.
+    std::unique_ptr<TPagedList> paged;
     // Runs dropped by a start from inside an event handler: their walk is still on the stack,
     // so they are freed once it has returned.
     std::vector<std::unique_ptr<TRunCore>> retired;
@@ -67,6 +70,8 @@ struct Player::Impl : TRunFace {
             retired.clear();
             core.reset();
         }
+        // A retired run's walk asks its list for nothing more once its face has stopped it.
+        paged.reset();
         engine.EndRun();
     }
 

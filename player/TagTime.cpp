@@ -24,13 +24,13 @@ bool takesNoTime(int kind) {
 
 } // namespace
 
-void DropTagWaits(TMessageOut& engine, TMsgNode* head) {
-    for (TMsgNode* node = head; node && node->Next; node = node->Next) {
+void DropTagWaits(TMessageOut& engine, TMsgNode* head, const TMsgNode* end) {
+    for (TMsgNode* node = head; node && node != end && node->Next; node = node->Next) {
         TMsgNode* const wait = node->Next;
         // The layout's wait for a tag is the one followed by a text node that covers nothing:
         // right after a tag no character was taken.
-        if (!takesNoTime(node->Kind) || wait->Kind != NODE_CHARWAIT || !wait->Next ||
-            wait->Next->Kind != NODE_TEXT || wait->Next->Length != 0)
+        if (wait == end || !takesNoTime(node->Kind) || wait->Kind != NODE_CHARWAIT || !wait->Next ||
+            wait->Next == end || wait->Next->Kind != NODE_TEXT || wait->Next->Length != 0)
             continue;
         node->Next = wait->Next;
         wait->Next = nullptr;

@@ -9,7 +9,8 @@ namespace msgview {
 
 // Takes out of the list from head the character wait that follows each style, colour, size,
 // speed and outline tag. Waits that are tags themselves, key waits, marks and unknown tags keep
-// theirs.
-void DropTagWaits(TMessageOut& engine, TMsgNode* head);
+// theirs. With end, only the nodes before end, a list still being laid whose nodes from end on
+// may change; a tag, its wait and the text node behind it are laid together.
+void DropTagWaits(TMessageOut& engine, TMsgNode* head, const TMsgNode* end = nullptr);
 
 } // namespace msgview

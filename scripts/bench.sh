@@ -8,6 +8,8 @@
 #                      layout pass of a process; the median and the range of the runs
 #   playback_bench     also on an X server (Xvfb), when xvfb-run is installed
 #   sample_bench       the sample at the default speed, also with a busy program on its processor
+#   large_message_bench  one process per case (scripts/large-message-bench.sh), for each case's
+#                      own peak resident size
 #
 # Arguments go to every Google Benchmark program (for example --benchmark_filter=layout).
 # BENCHES="layout_bench scroll_bench" picks programs; the default is all of them.
@@ -22,7 +24,7 @@ reps=${REPS:-5}
 cold_runs=${COLD_RUNS:-9}
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-all="layout_bench layout_cold_bench playback_bench scroll_bench wait_cpu_bench sample_bench memory_bench"
+all="layout_bench layout_cold_bench playback_bench scroll_bench wait_cpu_bench sample_bench memory_bench large_message_bench"
 
 program_of() {
     local program="$BUILD_DIR/bench/$1"
@@ -115,6 +117,10 @@ for bench in ${BENCHES:-$all}; do
         fi
         ;;
     memory_bench) run memory_bench memory_bench -- "$@" ;;
+    large_message_bench)
+        program_of large_message_bench >/dev/null
+        scripts/large-message-bench.sh "$BUILD_DIR" | tee "$results/large_message_bench.txt"
+        ;;
     wait_cpu_bench) run wait_cpu_bench wait_cpu_bench -- --benchmark_repetitions=3 "$@" ;;
     *) run "$bench" "$bench" -- "${timing[@]}" "$@" ;;
     esac
