@@ -126,8 +126,11 @@ TEST(HostProcessTest, PlayingChangesNothingOfTheProcess) {
     ASSERT_GE(captured, 0);
     const int saved = dup(2);
     dup2(captured, 2);
-    for (const Script& s : scripts())
+    for (const Script& s : scripts()) {
+        // A game's loading screen warms the fonts first.
+        EXPECT_TRUE(msgview::prepareFonts(s.options));
         play(s);
+    }
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
