@@ -14,8 +14,16 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 tree=${1:-$root}
 runs=${RUNS:-15}
-work=$(mktemp -d "${TMPDIR:-/tmp}/footprint.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# FOOTPRINT_DIR keeps the builds there, so that a second call (scripts/bench.sh's second round)
+# only runs the processes again; FOOTPRINT_RAW names a file to which every process's line is
+# added, after the variant's name.
+if [ -n "${FOOTPRINT_DIR:-}" ]; then
+    work=$FOOTPRINT_DIR
+    mkdir -p "$work"
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/footprint.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
 
 quiet() { "$@" >"$work/log" 2>&1 || { tail -n 30 "$work/log"; exit 1; }; }
 quiet cmake -S "$tree" -B "$work/library" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -51,6 +59,7 @@ for variant in game_without_player game_with_player "game_with_player --prepare"
     for _ in $(seq "$runs"); do
         # shellcheck disable=SC2086 # the variant is a program and its argument
         line=$(env -i PATH="$PATH" HOME="$HOME" "$work/game/"$variant)
+        if [ -n "${FOOTPRINT_RAW:-}" ]; then echo "variant=${variant// /} $line" >>"$FOOTPRINT_RAW"; fi
         eval "$(sed 's/\([a-z_]*\)=/local_\1=/g' <<<"$line")"
         main+=("$local_rss_main_kib") after+=("$local_rss_after_start_kib")
         prepare+=("$local_prepare_ms") first+=("$local_first_start_ms")
