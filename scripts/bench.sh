@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds in Release into build-release/ and runs every benchmark, each beside its floor, in
 # ROUNDS full passes (default 2), one after the other, so that each figure comes with its spread
-# over both. The console tables and the CSV of every run go to build-release/bench/round<N>/, the
+# over both. The console tables and the JSON of every run go to build-release/bench/round<N>/, the
 # summary of all rounds to build-release/bench/summary.md; a full run (no arguments, no BENCHES)
 # also writes that summary into docs/benchmarks.md, between its two "generated" markers.
 #
@@ -61,7 +61,7 @@ program_of() {
 }
 
 # run NAME OUT [WRAPPER...] -- ARGS...: one Google Benchmark program, its table to the terminal
-# and OUT.txt, its CSV to OUT.csv, in the round's directory.
+# and OUT.txt, its JSON to OUT.json, in the round's directory.
 run() {
     local name=$1 out=$2
     shift 2
@@ -74,7 +74,7 @@ run() {
     local program
     program=$(program_of "$name")
     echo "== round $round: $out"
-    "${wrapper[@]}" "$program" --benchmark_out="$dir/$out.csv" --benchmark_out_format=csv \
+    "${wrapper[@]}" "$program" --benchmark_out="$dir/$out.json" --benchmark_out_format=json \
         "$@" | tee "$dir/$out.txt"
 }
 
@@ -118,6 +118,10 @@ footprint() {
 
 rm -rf "$results"/round*
 started=$(date +%s)
+# The code measured is the code of now: the summary names this commit, however long the run.
+BENCH_COMMIT=$(git rev-parse --short HEAD 2>/dev/null || echo "?")
+if ! git diff --quiet HEAD 2>/dev/null; then BENCH_COMMIT+=" with changes not committed"; fi
+export BENCH_COMMIT
 for round in $(seq "$rounds"); do
     dir="$results/round$round"
     mkdir -p "$dir"
