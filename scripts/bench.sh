@@ -15,7 +15,7 @@
 #   footprint          scripts/footprint.sh: the libraries a game loads, its memory and its first
 #                      start, without and with the fonts warmed (FOOTPRINT_RUNS processes a round,
 #                      default 9)
-# A full run takes about twelve minutes on a 15-core machine shared with other work.
+# A full run takes about eight minutes on a 15-core machine shared with other work.
 #
 # Arguments go to every Google Benchmark program (for example --benchmark_filter=layout).
 # BENCHES="layout_bench scroll_bench" picks programs; the default is all of them.
@@ -146,6 +146,8 @@ for round in $(seq "$rounds"); do
     done
 done
 minutes=$((($(date +%s) - started + 30) / 60))
+BENCH_LOAD=$(cut -d' ' -f1-3 /proc/loadavg)
+export BENCH_LOAD
 
 scripts/bench-summary.sh "$results" "$rounds" "$minutes" >"$results/summary.md"
 if [ "$write_page" = yes ]; then
