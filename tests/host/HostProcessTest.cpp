@@ -165,8 +165,9 @@ TEST(HostProcessTest, PlayersOnFourThreadsDrawWhatOneThreadDraws) {
             for (std::size_t k = 0; k < all.size(); ++k) {
                 const std::size_t i = (k + static_cast<std::size_t>(t) * 5) % all.size();
                 // Half the threads warm a font while the others play in it.
-                if (t % 2)
+                if (t % 2) {
                     EXPECT_TRUE(msgview::prepareFonts(all[i].options));
+                }
                 together[t][i] = play(all[i]);
             }
         });
