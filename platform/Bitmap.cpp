@@ -36,10 +36,12 @@ void TBitmap::SetSize(int w, int h) {
         return;
     }
     const bool alpha = alphaFormat_ == afPremultiplied;
-    TPixelImage resized(w, h, alpha ? TPixelFormat::Argb32Premultiplied : TPixelFormat::Rgb32);
+    // Filled as it is made: a second pass over a picture the size of the target would cost the
+    // first start of a run as much again.
+    TPixelImage resized(w, h, alpha ? TPixelFormat::Argb32Premultiplied : TPixelFormat::Rgb32,
+                        alpha ? 0u : 0xFFFFFFFFu);
     if (resized.isNull())
         throw std::bad_alloc();
-    resized.fill(alpha ? 0u : 0xFFFFFFFFu);
     const int keepW = std::min(w, Width());
     const int keepH = std::min(h, Height());
     for (int y = 0; y < keepH; ++y)

@@ -96,7 +96,7 @@ void fillClipped(HDC dc, int x, int y, int w, int h, ValueFor valueFor) {
         return;
     const std::uint32_t value = valueFor(*dest);
     for (std::int64_t j = 0; j < d.h; ++j)
-        std::fill_n(row(*dest, d.y + j) + d.x, d.w, value);
+        FillWords(row(*dest, d.y + j) + d.x, static_cast<std::size_t>(d.w), value);
 }
 
 } // namespace

@@ -9,14 +9,24 @@ constexpr std::uint32_t Opaque = 0xFF000000u;
 
 } // namespace
 
+void FillWords(std::uint32_t* words, std::size_t count, std::uint32_t value) {
+    const std::uint32_t low = value & 0xFFu;
+    if (value == low * 0x01010101u)
+        std::memset(words, static_cast<int>(low), count * sizeof(std::uint32_t));
+    else
+        std::fill_n(words, count, value);
+}
+
 TPixelImage::TPixelImage(int width, int height, TPixelFormat format, std::uint32_t fill)
     : format_(format) {
     if (width < 1 || height < 1)
         return;
     if (format == TPixelFormat::Rgb32)
         fill |= Opaque;
-    owned_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
-    bits_ = reinterpret_cast<std::uint8_t*>(owned_.data());
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    owned_.reset(new std::uint32_t[count]);
+    FillWords(owned_.get(), count, fill);
+    bits_ = reinterpret_cast<std::uint8_t*>(owned_.get());
     width_ = width;
     height_ = height;
     stride_ = width * 4;
@@ -36,11 +46,12 @@ TPixelImage::TPixelImage(std::uint8_t* pixels, int width, int height, int stride
 TPixelImage::TPixelImage(const TPixelImage& other) : format_(other.format_) {
     if (other.isNull())
         return;
-    owned_.resize(static_cast<std::size_t>(other.width_) * static_cast<std::size_t>(other.height_));
+    owned_.reset(new std::uint32_t[static_cast<std::size_t>(other.width_) *
+                                   static_cast<std::size_t>(other.height_)]);
     for (int y = 0; y < other.height_; ++y)
-        std::memcpy(owned_.data() + static_cast<std::size_t>(y) * other.width_,
+        std::memcpy(owned_.get() + static_cast<std::size_t>(y) * other.width_,
                     other.constScanLine(y), static_cast<std::size_t>(other.width_) * 4);
-    bits_ = reinterpret_cast<std::uint8_t*>(owned_.data());
+    bits_ = reinterpret_cast<std::uint8_t*>(owned_.get());
     width_ = other.width_;
     height_ = other.height_;
     stride_ = other.width_ * 4;
@@ -59,15 +70,13 @@ TPixelImage::TPixelImage(TPixelImage&& other) noexcept {
 TPixelImage& TPixelImage::operator=(TPixelImage&& other) noexcept {
     if (this == &other)
         return *this;
-    const bool ownsOther = !other.owned_.empty();
     owned_ = std::move(other.owned_);
-    // A moved vector keeps its buffer, so owned pixels stay where they were.
-    bits_ = ownsOther ? reinterpret_cast<std::uint8_t*>(owned_.data()) : other.bits_;
+    // Owned pixels move with their buffer, and stay where they were.
+    bits_ = owned_ ? reinterpret_cast<std::uint8_t*>(owned_.get()) : other.bits_;
     width_ = other.width_;
     height_ = other.height_;
     stride_ = other.stride_;
     format_ = other.format_;
-    other.owned_.clear();
     other.bits_ = nullptr;
     other.width_ = other.height_ = other.stride_ = 0;
     return *this;
@@ -80,8 +89,13 @@ void TPixelImage::setPixel(int x, int y, std::uint32_t value) {
 void TPixelImage::fill(std::uint32_t value) {
     if (format_ == TPixelFormat::Rgb32)
         value |= Opaque;
+    if (stride_ == width_ * 4) {
+        FillWords(scanLine(0), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                  value);
+        return;
+    }
     for (int y = 0; y < height_; ++y)
-        std::fill_n(scanLine(y), width_, value);
+        FillWords(scanLine(y), static_cast<std::size_t>(width_), value);
 }
 
 TPixelImage TPixelImage::copy(const TRect& r) const {

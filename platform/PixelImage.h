@@ -7,10 +7,16 @@
 // memory that its host owns, which must outlive it; a null image has no pixels and a size of 0.
 #include "Rect.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 enum class TPixelFormat : std::uint8_t { Rgb32, Argb32Premultiplied };
+
+// Sets count words from words on to value. A value of four equal bytes (white, black, clear),
+// which is nearly every fill of a picture, is set with memset: one call instead of a loop over
+// the words, which the sanitizers would check and count word by word.
+void FillWords(std::uint32_t* words, std::size_t count, std::uint32_t value);
 
 class TPixelImage {
 public:
@@ -61,7 +67,8 @@ public:
     friend bool operator==(const TPixelImage& a, const TPixelImage& b);
 
 private:
-    std::vector<std::uint32_t> owned_;
+    // Made without setting a word: every constructor writes all of them itself.
+    std::unique_ptr<std::uint32_t[]> owned_;
     std::uint8_t* bits_ = nullptr;
     int width_ = 0;
     int height_ = 0;

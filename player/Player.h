@@ -253,6 +253,19 @@ struct Event {
     int bytes = 0;
 };
 
+// Warms the fonts of options for a first start that does not stall a frame. The first start
+// in a process otherwise reads the installed fonts' configuration and cache (fontconfig's own
+// start, several milliseconds), opens the faces and hints the first glyphs; a game calls this
+// on its loading screen instead, once for each Options::font (family or file, size, style) and
+// antialiasing it will play in. It plays a line of kana, kanji, Latin letters, digits and
+// punctuation in that font through to its end on a picture of its own, so everything the first
+// start and its first frames need of those fonts is made then; text in other scripts opens its
+// faces when it is first shown. Blocks until done; safe on any thread, also while players
+// play, so a game that wants it off its main thread calls it on a thread of its own. No thread
+// is started. Returns false, with the reason in error, where start would fail for the same
+// options (a font file that cannot be opened, a size below 1).
+MSGVIEW_PLAYER_API bool prepareFonts(const Options& options = {}, std::string* error = nullptr);
+
 class MSGVIEW_PLAYER_API Player {
 public:
     Player();

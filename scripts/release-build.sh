@@ -24,8 +24,9 @@ for compiler in ${RELEASE_COMPILERS:-gcc clang}; do
     echo "release-build: $compiler into $dir"
     BUILD_DIR=$dir BUILD_TYPE=Release BUILD_TARGETS= scripts/build.sh -DMSG_BENCH=ON
     unset CC CXX
-    # The benchmarks are built only when Google Benchmark is found; here they must be.
-    for bench in layout_bench playback_bench player_bench sample_bench memory_bench; do
+    # The benchmarks are built only when Google Benchmark is found; here every one that
+    # bench/CMakeLists.txt defines must be, as scripts/bench.sh runs them all.
+    for bench in $(sed -n 's/^ *msg_add_bench(\([a-z_]*\) .*/\1/p' bench/CMakeLists.txt); do
         if [ ! -x "$dir/bench/$bench" ]; then
             echo "release-build: $dir/bench/$bench was not built (is libbenchmark-dev installed?)" >&2
             exit 1

@@ -126,8 +126,11 @@ TEST(HostProcessTest, PlayingChangesNothingOfTheProcess) {
     ASSERT_GE(captured, 0);
     const int saved = dup(2);
     dup2(captured, 2);
-    for (const Script& s : scripts())
+    for (const Script& s : scripts()) {
+        // A game's loading screen warms the fonts first.
+        EXPECT_TRUE(msgview::prepareFonts(s.options));
         play(s);
+    }
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
@@ -161,6 +164,10 @@ TEST(HostProcessTest, PlayersOnFourThreadsDrawWhatOneThreadDraws) {
             together[t].resize(all.size());
             for (std::size_t k = 0; k < all.size(); ++k) {
                 const std::size_t i = (k + static_cast<std::size_t>(t) * 5) % all.size();
+                // Half the threads warm a font while the others play in it.
+                if (t % 2) {
+                    EXPECT_TRUE(msgview::prepareFonts(all[i].options));
+                }
                 together[t][i] = play(all[i]);
             }
         });
