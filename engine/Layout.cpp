@@ -6,6 +6,7 @@
 
 #include "engine/LineBuilder.h"
 #include "engine/Paginator.h"
+#include "engine/VerticalLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,12 +19,6 @@ struct TagEndMemoScope {
     ~TagEndMemoScope() { text = nullptr; }
     const char*& text;
 };
-
-// In 64 bits, since the host may set any values: an empty or inverted box is 0 wide or high,
-// which no character fits.
-int boxExtent(std::int32_t from, std::int32_t to) {
-    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT32_MAX));
-}
 
 } // namespace
 
@@ -38,8 +33,10 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
     tagEndMemo_.from = 0;
     tagEndMemo_.end = 0;
 
-    TPaginator pages(*this, head, boxExtent(FTop, FBottom), effect);
-    TLineBuilder lines(*this, text, effect, boxExtent(FLeft, FRight), pages.list());
+    // Vertical text lays the same lines, as long as the box is high, into pages as deep as it
+    // is wide.
+    TPaginator pages(*this, head, PageDepth(*this), effect);
+    TLineBuilder lines(*this, text, effect, LineLength(*this), pages.list());
     while (!lines.done()) {
         const TLineBuilder::TLine line = lines.layLine();
         if (!pages.placeLine(line.height, line.endX))

@@ -156,6 +156,13 @@ public:
     // a line that ends by a break, not by a '#' or the text's end, has its slack spread between
     // its characters (at its spaces, if it has any between words) to end at the box's edge.
     bool FJustify = false;
+    // Vertical text (see VerticalLayout.h): lines become columns down the box, laid from its
+    // right edge leftward, broken where the same lines across would break, with each character
+    // upright or turned as Unicode's vertical orientation says; a page holds as many columns as
+    // the box's width does, and the scroll effects move the columns sideways.
+    bool FVertical = false;
+    // With FVertical, two or three digits in a row are set across in one em (tate-chu-yoko).
+    bool FDigitsAcross = false;
 
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the
@@ -236,6 +243,8 @@ private:
     void createPlanes(const TFont& savedFont);
     void freePlanes();
     void scroll(TDrawTarget& target);
+    // The scroll of vertical text: the columns move right, the incoming one enters at the left.
+    void scrollSideways(TDrawTarget& target);
 
     // Playback.
     void drawText(TDrawTarget& target, const TMsgNode* node, const AnsiString& text, bool planes);

@@ -36,6 +36,8 @@ TRunSettings RunSettingsOf(const TMessageOut& engine) {
     s.PunctuationSpacing = engine.FPunctuationSpacing;
     s.LatinSpacing = engine.FLatinSpacing;
     s.Justify = engine.FJustify;
+    s.Vertical = engine.FVertical;
+    s.DigitsAcross = engine.FDigitsAcross;
     return s;
 }
 
@@ -71,6 +73,8 @@ void ApplyRunSettings(const TRunSettings& s, TMessageOut& engine) {
     engine.FPunctuationSpacing = s.PunctuationSpacing;
     engine.FLatinSpacing = s.LatinSpacing;
     engine.FJustify = s.Justify;
+    engine.FVertical = s.Vertical;
+    engine.FDigitsAcross = s.DigitsAcross;
 }
 
 void ApplyRunFont(const TRunSettings& s, TCanvas& canvas) {

@@ -69,6 +69,8 @@ struct TRunSettings {
     bool PunctuationSpacing = false;
     bool LatinSpacing = false;
     bool Justify = false;
+    bool Vertical = false;
+    bool DigitsAcross = false;
 
     std::int32_t BoxWidth() const { return Right - Left; }
     std::int32_t BoxHeight() const { return Bottom - Top; }

@@ -151,6 +151,14 @@ struct Options {
     bool punctuationSpacing = false;
     bool latinSpacing = false;
     bool justify = false;
+    // Vertical text: lines become columns down the box, from its right edge leftward, broken
+    // where the same lines across would break; characters upright or turned as Unicode's
+    // vertical orientation says, in the font's vertical forms; ruby on the right; the scroll
+    // effects move the columns sideways. Events, the layout query and the history give places
+    // as drawn: a line's rectangle is its column.
+    bool vertical = false;
+    // With vertical, two or three digits in a row set across in one em (tate-chu-yoko).
+    bool digitsAcross = false;
     // Off, style, colour, size, speed and outline tags take no time: "ab<clRed>cd" types at
     // 60, 60, 60 ms. On, each waits a character's time after it as Execute does (60, 120, 60),
     // for pictures and timing equal to Execute's. Wait, key-wait and mark tags wait either way.

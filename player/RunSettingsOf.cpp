@@ -85,6 +85,8 @@ TRunSettings runSettingsOf(const Options& options, const Rect& box) {
     s.PunctuationSpacing = options.punctuationSpacing;
     s.LatinSpacing = options.latinSpacing;
     s.Justify = options.justify;
+    s.Vertical = options.vertical;
+    s.DigitsAcross = options.digitsAcross;
     return s;
 }
 

@@ -78,6 +78,8 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.punctuationSpacing = options.punctuationSpacing;
     o.latinSpacing = options.latinSpacing;
     o.justify = options.justify;
+    o.vertical = options.vertical;
+    o.digitsAcross = options.digitsAcross;
     return o;
 }
 

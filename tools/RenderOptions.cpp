@@ -176,6 +176,8 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--punctuation-spacing", {false, flag(&RenderOptions::punctuationSpacing, true)}},
         {"--latin-spacing", {false, flag(&RenderOptions::latinSpacing, true)}},
         {"--justify", {false, flag(&RenderOptions::justify, true)}},
+        {"--vertical", {false, flag(&RenderOptions::vertical, true)}},
+        {"--digits-across", {false, flag(&RenderOptions::digitsAcross, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -400,6 +402,10 @@ Options:
       --latin-spacing     a quarter em between kana or kanji and a Latin letter or digit
       --justify           lines that end by a break reach the box's edge (not a paragraph's
                           last line): between characters, or at the spaces of a line with some
+      --vertical          vertical text: columns down the box from its right edge leftward,
+                          characters upright or turned, ruby on the right, scrolls sideways
+      --digits-across     with --vertical, two or three digits in a row set across in one em
+                          (tate-chu-yoko)
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

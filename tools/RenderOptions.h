@@ -66,6 +66,8 @@ struct RenderOptions {
     bool punctuationSpacing = false;
     bool latinSpacing = false;
     bool justify = false;
+    bool vertical = false;
+    bool digitsAcross = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -1,0 +1,316 @@
+#include "VerticalText.h"
+
+#include "FontResolver.h"
+#include "GlyphBlit.h"
+#include "OutlineFill.h"
+#include "TextLayout.h"
+#include "TextMetrics.h"
+#include "Utf8.h"
+#include "VerticalGlyphs.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+// Faces kept; past this many the cache starts again.
+constexpr std::size_t MaxFaces = 64;
+
+std::uint32_t argbOf(TColor c) {
+    const std::uint32_t bgr = ColorToRGB(c);
+    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+bool isDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19);
+}
+
+// The bytes of s as its encoding splits it into characters, with each one's UTF-16 form.
+struct Piece {
+    std::size_t at, length;
+    char16_t first;
+};
+std::vector<Piece> piecesOf(std::string_view s, TTextEncoding encoding) {
+    std::vector<Piece> pieces;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t n = 1;
+        if (encoding == teUtf8)
+            n = std::max<std::size_t>(DecodeUtf8At(s, i).length, 1);
+        else if (IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size())
+            n = 2;
+        const std::u16string c = DrawableText(s.substr(i, n), encoding);
+        pieces.push_back({i, n, c.empty() ? u'\0' : c[0]});
+        i += n;
+    }
+    return pieces;
+}
+
+TRect united(const TRect& a, bool aInked, const TRect& b) {
+    return aInked ? a.United(b) : b;
+}
+
+} // namespace
+
+VerticalFace::VerticalFace(const TFont& f)
+    : face_(FaceFor(f)), mono_(RequestFor(f, false)), smooth_(RequestFor(f, true)),
+      em_(FontPixels(f)), cellHeight_(face_->height()), ascent_(face_->ascent()) {
+    font_.Assign(f);
+}
+
+VerticalFace::~VerticalFace() = default;
+
+int VerticalFace::width() const {
+    return cellHeight_;
+}
+
+std::vector<VerticalFace::Unit> VerticalFace::units(std::string_view s, TTextEncoding encoding,
+                                                    bool digitsAcross) const {
+    const std::vector<Piece> pieces = piecesOf(s, encoding);
+    std::vector<Unit> out;
+    for (std::size_t i = 0; i < pieces.size();) {
+        std::size_t run = 0;
+        if (digitsAcross)
+            while (i + run < pieces.size() && isDigit(pieces[i + run].first))
+                ++run;
+        if (run == 2 || run == 3) {
+            const Piece& last = pieces[i + run - 1];
+            out.push_back({pieces[i].at, last.at + last.length - pieces[i].at, true});
+            i += run;
+            continue;
+        }
+        for (std::size_t k = 0; k < std::max<std::size_t>(run, 1); ++k, ++i)
+            out.push_back({pieces[i].at, pieces[i].length, false});
+    }
+    return out;
+}
+
+void VerticalFace::placeGlyphs(Cell& cell, const TextLayout& layout, double x, double baseline,
+                               char32_t c, bool upright) {
+    PlaceGlyphs(
+        layout, Fixed26(), Fixed26(),
+        [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int) {
+            Glyph g;
+            g.engine = &engine;
+            g.glyph = glyph;
+            g.turned = !upright;
+            if (upright) {
+                if (c != 0) {
+                    const std::uint32_t form = VerticalFormOf(engine, c);
+                    if (form != 0)
+                        g.glyph = form;
+                    // Centred across the column on the advance of the form drawn.
+                    x = (cellHeight_ - engine.advance(g.glyph).toReal()) / 2.0;
+                }
+                g.originX = x + gx.toReal();
+                g.originY = baseline + gy.toReal();
+            } else {
+                // Where the glyph stands in its cell set across, before turning.
+                g.originX = gx.toReal();
+                g.originY = ascent_ + gy.toReal();
+            }
+            TRect ink;
+            bool inked = false;
+            if (engine.outlineDrawing()) {
+                const GlyphBox b = engine.box(g.glyph);
+                ink = TRect{static_cast<int>(g.originX + b.x.toReal()) - 1,
+                            static_cast<int>(g.originY + b.y.toReal()) - 1, 0, 0};
+                ink.Right = ink.Left + b.width.toInt() + 2;
+                ink.Bottom = ink.Top + b.height.toInt() + 2;
+                inked = true;
+            } else {
+                const GlyphBitmap* bitmap = nullptr;
+                GlyphPlacement at;
+                if (engine.drawable(g.glyph, bitmap, at)) {
+                    g.bitmap = bitmap;
+                    g.left = FloorToInt(Fixed26::fromReal(g.originX)) + at.left;
+                    g.top = static_cast<int>(g.originY + 0.5) - at.top;
+                    g.width = at.width;
+                    g.height = at.height;
+                    ink = TRect{g.left, g.top, g.left + g.width, g.top + g.height};
+                    inked = true;
+                }
+            }
+            if (inked && g.turned) {
+                // (x, y) across becomes (cell height - y, x) down the column.
+                ink = TRect{cellHeight_ - ink.Bottom, ink.Left, cellHeight_ - ink.Top, ink.Right};
+                if (g.bitmap) {
+                    g.turnedBitmap = std::make_shared<GlyphBitmap>(
+                        TurnedClockwise(*g.bitmap, g.width, g.height));
+                    g.bitmap = g.turnedBitmap.get();
+                    g.left = ink.Left;
+                    g.top = ink.Top;
+                    std::swap(g.width, g.height);
+                }
+            }
+            if (inked) {
+                cell.ink = united(cell.ink, cell.inked, ink);
+                cell.inked = true;
+            }
+            cell.glyphs.push_back(std::move(g));
+        });
+}
+
+VerticalFace::Cell VerticalFace::placeCharacter(char32_t c, bool antialias) {
+    Cell cell;
+    const std::u16string text(1, static_cast<char16_t>(c));
+    auto layout = std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
+    cell.layouts.push_back(layout);
+    VerticalStance stance = VerticalStanceOf(c);
+    if (stance == VerticalStance::UprightOrTurned) {
+        bool hasForm = false;
+        PlaceGlyphs(*layout, Fixed26(), Fixed26(),
+                    [&](GlyphEngine& engine, std::uint32_t, Fixed26, Fixed26, int) {
+                        hasForm = hasForm || VerticalFormOf(engine, c) != 0;
+                    });
+        stance = hasForm ? VerticalStance::Upright : VerticalStance::Turned;
+    }
+    const bool upright = stance == VerticalStance::Upright;
+    // The em square stands from the top of the character's place: its top lies as far above
+    // the baseline as the font's ascent takes of the em.
+    const double baseline = cellHeight_ > 0 ? static_cast<double>(em_) * ascent_ / cellHeight_ : 0;
+    placeGlyphs(cell, *layout, 0, baseline, c, upright);
+    cell.advance = upright ? em_ : layout->width().toInt();
+    return cell;
+}
+
+VerticalFace::Cell VerticalFace::placeAcross(const std::u16string& digits, bool antialias) {
+    Cell cell;
+    // Set across in half-width digits, in the largest size, down from the font's own, whose
+    // digits fit in one em.
+    std::u16string ascii;
+    for (char16_t d : digits)
+        ascii.push_back(d >= 0xFF10 ? static_cast<char16_t>(u'0' + (d - 0xFF10)) : d);
+    TFont small;
+    small.Assign(font_);
+    std::shared_ptr<const TextLayout> layout;
+    int smallEm = em_;
+    for (;;) {
+        layout = std::make_shared<const TextLayout>(
+            LayOutText(RequestFor(small, antialias), std::u16string_view(ascii)));
+        smallEm = FontPixels(small);
+        if (layout->width().toInt() <= em_ || small.Size <= 1)
+            break;
+        small.Size = std::max(
+            1, std::min(small.Size - 1, small.Size * em_ / std::max(layout->width().toInt(), 1)));
+    }
+    cell.layouts.push_back(layout);
+    const std::shared_ptr<FontFace> smallFace = FaceFor(small);
+    const int smallHeight = smallFace->height();
+    const double smallBaseline =
+        smallHeight > 0 ? static_cast<double>(smallEm) * smallFace->ascent() / smallHeight : 0;
+    const double x = (cellHeight_ - layout->width().toReal()) / 2.0;
+    placeGlyphs(cell, *layout, x, (em_ - smallEm) / 2.0 + smallBaseline, 0, true);
+    cell.advance = em_;
+    return cell;
+}
+
+const VerticalFace::Cell& VerticalFace::cell(std::string_view text, TTextEncoding encoding,
+                                             bool across, bool antialias) {
+    std::u16string key = DrawableText(text, encoding);
+    const int flags = (across ? 2 : 0) | (antialias ? 1 : 0);
+    auto it = cells_.find({key, flags});
+    if (it != cells_.end())
+        return it->second;
+    Cell c;
+    if (across) {
+        c = placeAcross(key, antialias);
+    } else if (key.size() == 1 && !(key[0] >= 0xD800 && key[0] < 0xE000)) {
+        c = placeCharacter(key[0], antialias);
+        // A turned character is as long as it is wide set across, measured as FontFace does.
+        if (!c.glyphs.empty() && c.glyphs.front().turned)
+            c.advance = face_->width(text, encoding);
+    } else {
+        // A character beyond UTF-16's first plane, or none: set across and turned.
+        auto layout = std::make_shared<const TextLayout>(LayOutText(mono_, key));
+        c.layouts.push_back(layout);
+        placeGlyphs(c, *layout, 0, 0, 0, false);
+        c.advance = face_->width(text, encoding);
+    }
+    return cells_.emplace(std::make_pair(std::move(key), flags), std::move(c)).first->second;
+}
+
+int VerticalFace::advance(std::string_view s, TTextEncoding encoding, bool digitsAcross) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    int total = 0;
+    for (const Unit& u : units(s, encoding, digitsAcross))
+        total += cell(s.substr(u.at, u.length), encoding, u.across, false).advance;
+    return total;
+}
+
+TRect VerticalFace::inkBox(std::string_view s, TTextEncoding encoding, bool digitsAcross) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    TRect box;
+    bool inked = false;
+    int y = 0;
+    for (const Unit& u : units(s, encoding, digitsAcross)) {
+        const Cell& c = cell(s.substr(u.at, u.length), encoding, u.across, false);
+        if (c.inked) {
+            box =
+                united(box, inked, TRect{c.ink.Left, c.ink.Top + y, c.ink.Right, c.ink.Bottom + y});
+            inked = true;
+        }
+        y += c.advance;
+    }
+    return box;
+}
+
+void VerticalFace::draw(TPixelImage& image, int x, int y, std::string_view s,
+                        TTextEncoding encoding, bool digitsAcross, TColor colour, bool antialias) {
+    if (image.isNull() || s.empty())
+        return;
+    const std::uint32_t argb = argbOf(colour);
+    const std::lock_guard<std::mutex> guard(lock_);
+    int down = y;
+    std::vector<GlyphEngine::PathElement> path;
+    for (const Unit& u : units(s, encoding, digitsAcross)) {
+        const Cell& c = cell(s.substr(u.at, u.length), encoding, u.across, antialias);
+        for (const Glyph& g : c.glyphs) {
+            if (g.engine->outlineDrawing()) {
+                path.clear();
+                if (!g.turned) {
+                    g.engine->outline(g.glyph, x + g.originX, down + g.originY, path);
+                } else {
+                    g.engine->outline(g.glyph, g.originX, g.originY, path);
+                    // Turned a quarter clockwise in the column: (x, y) becomes (H - y, x).
+                    for (GlyphEngine::PathElement& e : path) {
+                        for (auto [px, py] :
+                             {std::tie(e.x1, e.y1), std::tie(e.x2, e.y2), std::tie(e.x3, e.y3)}) {
+                            const double across = px;
+                            px = x + cellHeight_ - py;
+                            py = down + across;
+                        }
+                    }
+                }
+                FillOutline(image, path, argb, antialias);
+                continue;
+            }
+            if (g.bitmap)
+                BlitGlyph(image, *g.bitmap, x + g.left, down + g.top, g.width, g.height, argb,
+                          g.engine->gammaBlended());
+        }
+        down += c.advance;
+    }
+}
+
+namespace {
+
+struct Faces {
+    std::mutex lock;
+    std::map<std::tuple<std::string, int, std::uint8_t>, std::shared_ptr<VerticalFace>> faces;
+};
+
+} // namespace
+
+std::shared_ptr<VerticalFace> VerticalFaceFor(const TFont& f) {
+    static Faces cache;
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    auto key = std::make_tuple(f.Name.str(), f.Size, f.Style.Bits());
+    if (auto it = cache.faces.find(key); it != cache.faces.end())
+        return it->second;
+    if (cache.faces.size() >= MaxFaces)
+        cache.faces.clear();
+    auto face = std::make_shared<VerticalFace>(f);
+    cache.faces.emplace(std::move(key), face);
+    return face;
+}
