@@ -20,6 +20,21 @@ struct TagEndMemoScope {
     const char*& text;
 };
 
+// The canvas measures as the text will be drawn, across or down, while the pass lasts.
+struct TTextFlowScope {
+    TTextFlowScope(TCanvas& canvas, bool vertical, bool digitsAcross)
+        : canvas(canvas), vertical(canvas.Vertical), digitsAcross(canvas.DigitsAcross) {
+        canvas.Vertical = vertical;
+        canvas.DigitsAcross = digitsAcross;
+    }
+    ~TTextFlowScope() {
+        canvas.Vertical = vertical;
+        canvas.DigitsAcross = digitsAcross;
+    }
+    TCanvas& canvas;
+    bool vertical, digitsAcross;
+};
+
 } // namespace
 
 TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t effect,
@@ -29,6 +44,7 @@ TMsgNode* TMessageOut::BuildList(TMsgNode* head, AnsiString text, std::int32_t e
         effect = EFF_KEYWAIT;
 
     TagEndMemoScope memo(tagEndMemo_.text, text.data());
+    TTextFlowScope flow(*canvas(), FVertical, FVertical && FDigitsAcross);
     tagEndMemo_.length = text.Length();
     tagEndMemo_.from = 0;
     tagEndMemo_.end = 0;

@@ -4,6 +4,7 @@
 #include "engine/Justification.h"
 #include "engine/Ruby.h"
 #include "engine/TypesetClasses.h"
+#include "engine/VerticalLayout.h"
 
 #include <algorithm>
 
@@ -18,7 +19,8 @@ TLineBuilder::TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int
       hanging_(engine.FHangingPunctuation), punctuationSpacing_(engine.FPunctuationSpacing),
       latinSpacing_(engine.FLatinSpacing), justify_(engine.FJustify),
       typeset_(hanging_ || punctuationSpacing_ || latinSpacing_ || justify_),
-      placeEach_(perChar_ || punctuationSpacing_ || latinSpacing_ || justify_) {
+      placeEach_(perChar_ || punctuationSpacing_ || latinSpacing_ || justify_),
+      digitsAcross_(engine.FVertical && engine.FDigitsAcross) {
     if (engine.FLineBreak != lbCharacter)
         rules_.emplace(text, engine.FEncoding, engine.FLineBreak, engine.FRuby, engine.FEscapes);
     if (engine.FPunctuationPause && perChar_)
@@ -135,7 +137,7 @@ bool TLineBuilder::takeLine() {
     endedWithHash_ = false;
     for (;;) {
         // Take one character into the run; p is its last byte.
-        const TMessageToken token = tokens_.At(runStart_ + runLength_);
+        const TMessageToken token = tokenAt(runStart_ + runLength_);
         if (token.Kind == TMessageToken::tkEscape)
             takeEscape(token);
         const int charLength = token.CharLength();
@@ -189,7 +191,7 @@ bool TLineBuilder::takeLine() {
         }
         // Wrap test: the run with the next character must stay strictly inside the box. A
         // ruby that comes next must fit whole.
-        const TMessageToken nextToken = tokens_.At(next);
+        const TMessageToken nextToken = tokenAt(next);
         TRubySpan nextRuby;
         const bool rubyNext = engine_.FRuby && nextToken.Kind == TMessageToken::tkTag &&
                               nextToken.Mark == next &&
@@ -225,6 +227,11 @@ bool TLineBuilder::takeLine() {
         }
         measuredRunWidth_ = widthWithNext;
     }
+}
+
+TMessageToken TLineBuilder::tokenAt(int pos) {
+    const TMessageToken token = tokens_.At(pos);
+    return digitsAcross_ ? WithDigitRun(text_, token, engine_.FEncoding) : token;
 }
 
 void TLineBuilder::takeEscape(const TMessageToken& token) {

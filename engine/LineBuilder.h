@@ -43,6 +43,8 @@ private:
     bool takeLine();
     // Takes the tag whose last character is in the run, at p with its token.
     bool takeTag(const TMessageToken& token, int p);
+    // The token at pos; with digits set across, a run of digits is one (see VerticalLayout.h).
+    TMessageToken tokenAt(int pos);
     // Ends the run before an escape's backslash and begins the next at the character it shows.
     void takeEscape(const TMessageToken& token);
     // The width of the run of length bytes from runStartAt, measured in place.
@@ -75,6 +77,7 @@ private:
     // added between characters is drawn where it was measured: the character effects always,
     // the others with a spacing option or justification.
     const bool placeEach_;
+    const bool digitsAcross_;
 
     // Options of the layout; with all of them off none of this takes part.
     std::optional<TLineBreakRules> rules_;

@@ -1,5 +1,7 @@
 #include "engine/VerticalLayout.h"
 
+#include "engine/TypesetClasses.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -37,4 +39,23 @@ TRect PlaceOnPage(const TMessageOut& engine, long long along, long long across, 
     const int right = held(engine.FRight - across);
     const int top = held(engine.FTop + along);
     return TRect{right - thickness, top, right, top + length};
+}
+
+namespace {
+
+bool isDigitAt(const AnsiString& text, int pos, TTextEncoding encoding) {
+    if (pos > text.Length())
+        return false;
+    const char32_t c = CodePointAt(text, pos, CharLengthAt(text, pos, encoding), encoding);
+    return (c >= U'0' && c <= U'9') || (c >= 0xFF10 && c <= 0xFF19);
+}
+
+} // namespace
+
+TMessageToken WithDigitRun(const AnsiString& text, TMessageToken token, TTextEncoding encoding) {
+    if (token.Kind != TMessageToken::tkCharacter || !isDigitAt(text, token.Start, encoding))
+        return token;
+    while (isDigitAt(text, token.End, encoding))
+        token.End += CharLengthAt(text, token.End, encoding);
+    return token;
 }

@@ -5,6 +5,7 @@
 // page turned a quarter clockwise would stand, with each character upright or turned by the
 // canvas (see platform/VerticalText.h). Playback, the player's text events and the checker
 // all place through here, so what is asked is what is drawn.
+#include "engine/MessageTokens.h"
 #include "engine/MsgView3.h"
 #include "platform/Rect.h"
 
@@ -20,3 +21,9 @@ int PageDepth(const TMessageOut& engine);
 // long and thickness thick: a cell's place is its top-left corner.
 TRect PlaceOnPage(const TMessageOut& engine, long long along, long long across, int length,
                   int thickness);
+
+// With digits set across (FVertical and FDigitsAcross), a run of digits (ASCII or full-width)
+// is laid as one character, so that no line breaks inside it and the canvas sees it whole
+// wherever it is measured or drawn: two or three of them it sets across in one em, more it
+// sets one by one. Gives token, a character, reaching to the run's end when it begins one.
+TMessageToken WithDigitRun(const AnsiString& text, TMessageToken token, TTextEncoding encoding);

@@ -238,6 +238,31 @@ int VerticalFace::advance(std::string_view s, TTextEncoding encoding, bool digit
     return total;
 }
 
+int VerticalFace::prefixAdvance(std::string_view text, std::size_t length,
+                                TTextEncoding encoding, bool digitsAcross) {
+    // Only the digits that go on past the prefix are looked at beyond it.
+    std::size_t end = std::min(length, text.size());
+    while (digitsAcross && end < text.size()) {
+        std::size_t n = 1;
+        if (encoding == teUtf8)
+            n = std::max<std::size_t>(DecodeUtf8At(text, end).length, 1);
+        else if (IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size())
+            n = 2;
+        const std::u16string c = DrawableText(text.substr(end, n), encoding);
+        if (c.empty() || !isDigit(c[0]))
+            break;
+        end += n;
+    }
+    const std::lock_guard<std::mutex> guard(lock_);
+    int total = 0;
+    for (const Unit& u : units(text.substr(0, end), encoding, digitsAcross)) {
+        if (u.at >= length)
+            break;
+        total += cell(text.substr(u.at, u.length), encoding, u.across, false).advance;
+    }
+    return total;
+}
+
 TRect VerticalFace::inkBox(std::string_view s, TTextEncoding encoding, bool digitsAcross) {
     const std::lock_guard<std::mutex> guard(lock_);
     TRect box;

@@ -45,6 +45,11 @@ public:
     int width() const;
     // The length of s down the column.
     int advance(std::string_view s, TTextEncoding encoding, bool digitsAcross);
+    // The length of the first length bytes of text, which are split as the whole text is: a
+    // run of digits that goes on past them is not set across, and one that they cut counts
+    // whole.
+    int prefixAdvance(std::string_view text, std::size_t length, TTextEncoding encoding,
+                      bool digitsAcross);
     // The box of the ink that drawing s puts down; an empty box at the origin for none.
     TRect inkBox(std::string_view s, TTextEncoding encoding, bool digitsAcross);
     // Draws s with its column's top-left corner at (x, y) in colour, clipped to image.
