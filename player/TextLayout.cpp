@@ -30,7 +30,7 @@ public:
             line.firstCharacter = line.endCharacter = e.index;
             line.firstByte = line.endByte = next;
             line.where = moved(e.where);
-            line.height = e.where.height;
+            line.height = vertical_ ? e.where.width : e.where.height;
             if (layout_.pages.empty())
                 layout_.pages.emplace_back();
             layout_.pages.back().lines.push_back(line);

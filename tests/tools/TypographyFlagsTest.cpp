@@ -64,6 +64,8 @@ TEST(TypographyFlags, TypesettingFlagsReachTheSettings) {
          &TRunSettings::PunctuationSpacing},
         {"--latin-spacing", &RenderOptions::latinSpacing, &TRunSettings::LatinSpacing},
         {"--justify", &RenderOptions::justify, &TRunSettings::Justify},
+        {"--vertical", &RenderOptions::vertical, &TRunSettings::Vertical},
+        {"--digits-across", &RenderOptions::digitsAcross, &TRunSettings::DigitsAcross},
     };
     const TextBox box{0, 0, 100, 50};
     for (const Row& row : rows) {
