@@ -15,9 +15,9 @@ TLineBuilder::TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int
       canvas_(*engine.canvas()), list_(list), textLength_(text.Length()), boxWidth_(boxWidth),
       perChar_(effect == EFF_CHAR_KEYWAIT || effect == EFF_CHAR_SCROLL),
       lineWaits_(effect == EFF_LINE_KEYWAIT || effect == EFF_LINE_SCROLL),
-      runEnders_(engine.FEscapes ? "<#\\" : "<#"),
-      hanging_(engine.FHangingPunctuation), punctuationSpacing_(engine.FPunctuationSpacing),
-      latinSpacing_(engine.FLatinSpacing), justify_(engine.FJustify),
+      runEnders_(engine.FEscapes ? "<#\\" : "<#"), hanging_(engine.FHangingPunctuation),
+      punctuationSpacing_(engine.FPunctuationSpacing), latinSpacing_(engine.FLatinSpacing),
+      justify_(engine.FJustify),
       typeset_(hanging_ || punctuationSpacing_ || latinSpacing_ || justify_),
       placeEach_(perChar_ || punctuationSpacing_ || latinSpacing_ || justify_),
       digitsAcross_(engine.FVertical && engine.FDigitsAcross) {

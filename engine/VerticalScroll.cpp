@@ -35,7 +35,7 @@ void TMessageOut::scrollSideways(TDrawTarget& target) {
     const auto move = [&](HDC plane) {
         if (right > left)
             BitBlt(plane, static_cast<int>(left), top, static_cast<int>(right - left), height,
-                   plane, static_cast<int>(left - shift), top, SRCCOPY);
+                   plane, toInt(left - shift), top, SRCCOPY);
     };
     // The strip where the incoming column will be drawn, down the whole plane; with outlines,
     // from the outline's reach left of the box to where the moved columns begin, and the reach

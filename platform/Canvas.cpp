@@ -56,7 +56,8 @@ int TCanvas::TextWidth(const AnsiString& s) {
 
 int TCanvas::TextWidth(std::string_view text, std::size_t length, TRunMeasure& measure) {
     if (Vertical)
-        return cache_->verticalFor(font_).prefixAdvance(text, length, Encoding, DigitsAcross);
+        return cache_->verticalFor(font_).prefixAdvance(text, length, measure, Encoding,
+                                                        DigitsAcross);
     return cache_->faceFor(font_).prefixWidth(text, length, measure, Encoding);
 }
 

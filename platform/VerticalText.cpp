@@ -60,6 +60,10 @@ VerticalFace::VerticalFace(const TFont& f)
 
 VerticalFace::~VerticalFace() = default;
 
+bool VerticalFace::sameFace(const std::shared_ptr<FontFace>& face) const {
+    return face == face_;
+}
+
 int VerticalFace::width() const {
     return cellHeight_;
 }
@@ -75,12 +79,12 @@ std::vector<VerticalFace::Unit> VerticalFace::units(std::string_view s, TTextEnc
                 ++run;
         if (run == 2 || run == 3) {
             const Piece& last = pieces[i + run - 1];
-            out.push_back({pieces[i].at, last.at + last.length - pieces[i].at, true});
+            out.push_back({pieces[i].at, last.at + last.length - pieces[i].at, true, true});
             i += run;
             continue;
         }
         for (std::size_t k = 0; k < std::max<std::size_t>(run, 1); ++k, ++i)
-            out.push_back({pieces[i].at, pieces[i].length, false});
+            out.push_back({pieces[i].at, pieces[i].length, false, isDigit(pieces[i].first)});
     }
     return out;
 }
@@ -238,10 +242,17 @@ int VerticalFace::advance(std::string_view s, TTextEncoding encoding, bool digit
     return total;
 }
 
-int VerticalFace::prefixAdvance(std::string_view text, std::size_t length,
+int VerticalFace::prefixAdvance(std::string_view text, std::size_t length, TRunMeasure& measure,
                                 TTextEncoding encoding, bool digitsAcross) {
+    length = std::min(length, text.size());
+    if (measure.start != text.data() || measure.face != this || measure.settled > length) {
+        measure.start = text.data();
+        measure.face = this;
+        measure.settled = 0;
+        measure.settledWidth = 0;
+    }
     // Only the digits that go on past the prefix are looked at beyond it.
-    std::size_t end = std::min(length, text.size());
+    std::size_t end = length;
     while (digitsAcross && end < text.size()) {
         std::size_t n = 1;
         if (encoding == teUtf8)
@@ -254,11 +265,19 @@ int VerticalFace::prefixAdvance(std::string_view text, std::size_t length,
         end += n;
     }
     const std::lock_guard<std::mutex> guard(lock_);
-    int total = 0;
-    for (const Unit& u : units(text.substr(0, end), encoding, digitsAcross)) {
-        if (u.at >= length)
+    const std::size_t from = measure.settled;
+    int total = measure.settledWidth;
+    for (const Unit& u : units(text.substr(from, end - from), encoding, digitsAcross)) {
+        const std::size_t at = from + u.at;
+        if (at >= length)
             break;
-        total += cell(text.substr(u.at, u.length), encoding, u.across, false).advance;
+        total += cell(text.substr(at, u.length), encoding, u.across, false).advance;
+        // What ends before the prefix does is known for good, but for digits, which the next
+        // character may join to a run.
+        if (at + u.length < length && !(digitsAcross && u.digit)) {
+            measure.settled = at + u.length;
+            measure.settledWidth = total;
+        }
     }
     return total;
 }
@@ -331,8 +350,12 @@ std::shared_ptr<VerticalFace> VerticalFaceFor(const TFont& f) {
     static Faces cache;
     const std::lock_guard<std::mutex> guard(cache.lock);
     auto key = std::make_tuple(f.Name.str(), f.Size, f.Style.Bits());
-    if (auto it = cache.faces.find(key); it != cache.faces.end())
-        return it->second;
+    // A face made before ForgetFaces stands on a face the fonts added since may change.
+    if (auto it = cache.faces.find(key); it != cache.faces.end()) {
+        if (it->second->sameFace(FaceFor(f)))
+            return it->second;
+        cache.faces.erase(it);
+    }
     if (cache.faces.size() >= MaxFaces)
         cache.faces.clear();
     auto face = std::make_shared<VerticalFace>(f);

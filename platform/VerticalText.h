@@ -15,6 +15,7 @@
 // Positions are pixels relative to the top-left corner of the column's first cell, y downward.
 // Every character's glyphs are placed once per face and kept. A VerticalFace may be used from
 // several threads at once.
+#include "Canvas.h"
 #include "Colors.h"
 #include "Font.h"
 #include "FontRequest.h"
@@ -41,6 +42,8 @@ public:
     VerticalFace(const VerticalFace&) = delete;
     VerticalFace& operator=(const VerticalFace&) = delete;
 
+    // Whether this stands on face, the one FaceFor gives for its font now.
+    bool sameFace(const std::shared_ptr<FontFace>& face) const;
     // The column's width: the font's cell height.
     int width() const;
     // The length of s down the column.
@@ -48,8 +51,9 @@ public:
     // The length of the first length bytes of text, which are split as the whole text is: a
     // run of digits that goes on past them is not set across, and one that they cut counts
     // whole.
-    int prefixAdvance(std::string_view text, std::size_t length, TTextEncoding encoding,
-                      bool digitsAcross);
+    // measure carries what is known from one call to the next, as for FontFace::prefixWidth.
+    int prefixAdvance(std::string_view text, std::size_t length, TRunMeasure& measure,
+                      TTextEncoding encoding, bool digitsAcross);
     // The box of the ink that drawing s puts down; an empty box at the origin for none.
     TRect inkBox(std::string_view s, TTextEncoding encoding, bool digitsAcross);
     // Draws s with its column's top-left corner at (x, y) in colour, clipped to image.
@@ -78,7 +82,8 @@ private:
     };
     struct Unit {
         std::size_t at, length;
-        bool across;
+        bool across; // a run of digits set across
+        bool digit;
     };
     std::vector<Unit> units(std::string_view s, TTextEncoding encoding, bool digitsAcross) const;
     // With lock_ held.

@@ -43,10 +43,10 @@ TEST_F(VerticalTest, ColumnsBreakWhereTheSameLinesAcrossBreak) {
         const AnsiString text(sentence);
         for (const TLineBreak rules : {lbCharacter, lbStrict}) {
             engine.FLineBreak = rules;
-            for (const std::int32_t effect : {EFF_NONE, EFF_KEYWAIT, EFF_LINE_SCROLL,
-                                              EFF_CHAR_KEYWAIT}) {
-                for (const auto& [w, h] : {std::pair{40, 100}, {60, 77}, {100, 160}, {200, 230},
-                                          {33, 400}}) {
+            for (const std::int32_t effect :
+                 {EFF_NONE, EFF_KEYWAIT, EFF_LINE_SCROLL, EFF_CHAR_KEYWAIT}) {
+                for (const auto& [w, h] :
+                     {std::pair{40, 100}, {60, 77}, {100, 160}, {200, 230}, {33, 400}}) {
                     engine.FVertical = false;
                     setBox(3, 5, h, w);
                     const std::vector<NodeRow> across = layout(text, effect);
@@ -200,7 +200,7 @@ TEST_F(VerticalTest, TwoOrThreeDigitsAreSetAcrossInOneEm) {
     for (const NodeRow& r : layout(text, EFF_CHAR_KEYWAIT))
         if (r.Kind == NODE_TEXT && r.Length > 0)
             placed.push_back({text.SubString(r.Start, r.Length).str(), r.X});
-    const std::vector<std::string> expected{"平", "成", "12", "年", "3",  "月",
+    const std::vector<std::string> expected{"平",     "成", "12", "年",   "3", "月",
                                             "１２３", "日", "、", "1234", "人"};
     ASSERT_EQ(placed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -256,8 +256,7 @@ TEST_F(VerticalTest, EveryEffectPlaysToItsEndInsideTheBox) {
         const std::uint32_t paper = pixels().pixel(0, 0);
         TImageTarget target(image);
         int nodes = 0;
-        playStepByStep(engine, target, text, effect, {},
-                       [&](const TMsgNode&, Step) { ++nodes; });
+        playStepByStep(engine, target, text, effect, {}, [&](const TMsgNode&, Step) { ++nodes; });
         EXPECT_GT(nodes, 10) << effect;
         const TPixelImage shown = pixels();
         const int spill = 6; // the outline and the shadow
@@ -266,9 +265,9 @@ TEST_F(VerticalTest, EveryEffectPlaysToItsEndInsideTheBox) {
             for (int x = 0; x < shown.width(); ++x) {
                 if (shown.pixel(x, y) == paper)
                     continue;
-                EXPECT_TRUE(contains(TRect{box.Left - spill, box.Top - spill,
-                                           box.Right + spill, box.Bottom + spill},
-                                     x, y))
+                EXPECT_TRUE(contains(
+                    TRect{box.Left - spill, box.Top - spill, box.Right + spill, box.Bottom + spill},
+                    x, y))
                     << "effect " << effect << " ink at " << x << "," << y;
                 right = right || x >= box.Right - 16;
                 left = left || x < box.Left + 16;

@@ -139,10 +139,10 @@ TEST(TypographyFlags, OutlineWidthsOutsideTheRangeAreHeldWithAWarning) {
 }
 
 TEST(TypographyFlags, HelpNamesEachFlag) {
-    for (const char* flag : {"--line-break", "--ruby", "--outline ", "--outline-color",
-                             "--outline-width", "--punctuation-pause", "--escapes",
-                             "--hanging-punctuation", "--punctuation-spacing", "--latin-spacing",
-                             "--justify"})
+    for (const char* flag :
+         {"--line-break", "--ruby", "--outline ", "--outline-color", "--outline-width",
+          "--punctuation-pause", "--escapes", "--hanging-punctuation", "--punctuation-spacing",
+          "--latin-spacing", "--justify"})
         EXPECT_NE(usageText().find(flag), std::string::npos) << flag;
 }
 
