@@ -1,6 +1,7 @@
 // The line builder: tokens into lines, with the nodes of the effect.
 #include "engine/LineBuilder.h"
 
+#include "engine/Emphasis.h"
 #include "engine/Justification.h"
 #include "engine/Ruby.h"
 #include "engine/TypesetClasses.h"
@@ -151,6 +152,7 @@ bool TLineBuilder::takeLine() {
                 list_.append(NODE_KEYWAIT, 0, lineWidth_ + pendingWidth_);
             return false;
         }
+        // A ruby's or an emphasis's block is taken whole.
         const bool rubyTaken = token.Kind == TMessageToken::tkTag && takeTag(token, p);
         if (rubyTaken) {
             // A ruby's block is spaced as it is: nothing is added around it or inside it.
@@ -196,9 +198,17 @@ bool TLineBuilder::takeLine() {
         const bool rubyNext = engine_.FRuby && nextToken.Kind == TMessageToken::tkTag &&
                               nextToken.Mark == next &&
                               FindRuby(text_, next, nextToken.Close, engine_.FEncoding, nextRuby);
+        // An emphasis that comes next must fit whole too.
+        TEmphasisSpan nextEmphasis;
+        const bool emphasisNext =
+            !rubyNext && engine_.FEmphasis && nextToken.Kind == TMessageToken::tkTag &&
+            nextToken.Mark == next && FindEmphasis(text_, next, nextToken.Close, nextEmphasis);
         // An escape's backslash is not drawn: the character it shows begins a run of its own.
         int widthWithNext = 0;
-        if (rubyNext)
+        if (emphasisNext)
+            widthWithNext = runWidth(runStart_, runLength_) +
+                            MeasureEmphasis(canvas_, text_, nextEmphasis, engine_.FEncoding).width;
+        else if (rubyNext)
             widthWithNext =
                 runWidth(runStart_, runLength_) + MeasureRuby(canvas_, text_, nextRuby).width;
         else if (nextToken.Kind == TMessageToken::tkEscape)
@@ -273,6 +283,17 @@ bool TLineBuilder::takeTag(const TMessageToken& token, int p) {
         const TRubyBlock block = MeasureRuby(canvas_, text_, ruby);
         for (const TNodeFields& n : RubyNodes(canvas_, text_, ruby, block, lineWidth_, perChar_,
                                               engine_.FCharWait, engine_.FEncoding))
+            list_.append(n.Kind, n.Value, n.X, n.Start, n.Length);
+        lineWidth_ += block.width;
+        lineHeight_ = std::max(lineHeight_, block.height);
+        return true;
+    }
+    TEmphasisSpan emphasis;
+    if (tag->Kind == NODE_EMPHASIS && FindEmphasis(text_, p, close, emphasis)) {
+        // The base and its dots take the tag's place, with their own waits.
+        const TEmphasisBlock block = MeasureEmphasis(canvas_, text_, emphasis, engine_.FEncoding);
+        for (const TNodeFields& n : EmphasisNodes(canvas_, text_, emphasis, lineWidth_, perChar_,
+                                                  engine_.FCharWait, engine_.FEncoding))
             list_.append(n.Kind, n.Value, n.X, n.Start, n.Length);
         lineWidth_ += block.width;
         lineHeight_ = std::max(lineHeight_, block.height);

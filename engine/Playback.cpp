@@ -154,6 +154,10 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
         if (draw)
             drawRuby(*target, node, text, planes);
         break;
+    case NODE_EMPHASIS:
+        if (draw)
+            drawEmphasis(*target, node, text, planes);
+        break;
     case NODE_OUTLINE:
         outlineColor_ = node->Value;
         outlineWidth_ = HeldOutlineWidth(node->Length);

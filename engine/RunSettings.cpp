@@ -38,6 +38,7 @@ TRunSettings RunSettingsOf(const TMessageOut& engine) {
     s.Justify = engine.FJustify;
     s.Vertical = engine.FVertical;
     s.DigitsAcross = engine.FDigitsAcross;
+    s.Emphasis = engine.FEmphasis;
     return s;
 }
 
@@ -75,6 +76,7 @@ void ApplyRunSettings(const TRunSettings& s, TMessageOut& engine) {
     engine.FJustify = s.Justify;
     engine.FVertical = s.Vertical;
     engine.FDigitsAcross = s.DigitsAcross;
+    engine.FEmphasis = s.Emphasis;
 }
 
 void ApplyRunFont(const TRunSettings& s, TCanvas& canvas) {

@@ -71,6 +71,7 @@ struct TRunSettings {
     bool Justify = false;
     bool Vertical = false;
     bool DigitsAcross = false;
+    bool Emphasis = false;
 
     std::int32_t BoxWidth() const { return Right - Left; }
     std::int32_t BoxHeight() const { return Bottom - Top; }

@@ -87,6 +87,7 @@ TRunSettings runSettingsOf(const Options& options, const Rect& box) {
     s.Justify = options.justify;
     s.Vertical = options.vertical;
     s.DigitsAcross = options.digitsAcross;
+    s.Emphasis = options.emphasis;
     return s;
 }
 

@@ -76,6 +76,7 @@ std::uint64_t settingsDigest(const Options& o, const Rect& box) {
                               static_cast<long long>(o.justify),
                               static_cast<long long>(o.vertical),
                               static_cast<long long>(o.digitsAcross),
+                              static_cast<long long>(o.emphasis),
                               static_cast<long long>(box.x),
                               static_cast<long long>(box.y),
                               static_cast<long long>(box.width),

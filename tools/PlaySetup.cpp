@@ -80,6 +80,7 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.justify = options.justify;
     o.vertical = options.vertical;
     o.digitsAcross = options.digitsAcross;
+    o.emphasis = options.emphasis;
     return o;
 }
 

@@ -178,6 +178,7 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--justify", {false, flag(&RenderOptions::justify, true)}},
         {"--vertical", {false, flag(&RenderOptions::vertical, true)}},
         {"--digits-across", {false, flag(&RenderOptions::digitsAcross, true)}},
+        {"--emphasis", {false, flag(&RenderOptions::emphasis, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -406,6 +407,7 @@ Options:
                           characters upright or turned, ruby on the right, scrolls sideways
       --digits-across     with --vertical, two or three digits in a row set across in one em
                           (tate-chu-yoko)
+      --emphasis          a tag <Etext> sets a dot beside each character of text (kenten)
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

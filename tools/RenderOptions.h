@@ -68,6 +68,7 @@ struct RenderOptions {
     bool justify = false;
     bool vertical = false;
     bool digitsAcross = false;
+    bool emphasis = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -66,6 +66,7 @@ TEST(TypographyFlags, TypesettingFlagsReachTheSettings) {
         {"--justify", &RenderOptions::justify, &TRunSettings::Justify},
         {"--vertical", &RenderOptions::vertical, &TRunSettings::Vertical},
         {"--digits-across", &RenderOptions::digitsAcross, &TRunSettings::DigitsAcross},
+        {"--emphasis", &RenderOptions::emphasis, &TRunSettings::Emphasis},
     };
     const TextBox box{0, 0, 100, 50};
     for (const Row& row : rows) {
