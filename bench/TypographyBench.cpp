@@ -1,6 +1,7 @@
 // What the typography options cost: BuildList on a long mixed message breaking lines by the
 // rules, with rubies or with punctuation pauses, beside the same layout with every option off;
-// and a page of outlined text played at once, beside the same page without outlines.
+// and a page of outlined text played at once, beside the same page without outlines; vertical
+// text laid and a vertical page played, beside the same across.
 #include "bench/BenchSupport.h"
 #include "bench/MessageGenerator.h"
 #include "desktop/ImageWidget.h"
@@ -57,7 +58,7 @@ void layout(benchmark::State& state, const AnsiString& text, std::int32_t effect
 }
 
 // One page of text played at once, timed waits passed, as a skip or EFF_NONE shows it.
-void page(benchmark::State& state, int outlineWidth) {
+void page(benchmark::State& state, int outlineWidth, bool vertical = false) {
     static const GeneratedMessage m = generateMessage({0, 600, false, 3});
     TImageWidget image;
     prepareImage(image);
@@ -67,6 +68,7 @@ void page(benchmark::State& state, int outlineWidth) {
     engine.FUseWait = false;
     engine.FOutline = outlineWidth > 0;
     engine.FOutlineWidth = outlineWidth;
+    engine.FVertical = vertical;
     for (auto _ : state)
         engine.Execute(m.text, EFF_CHAR_KEYWAIT);
     state.counters["characters"] = static_cast<double>(m.characters);
@@ -83,6 +85,12 @@ void registerAll() {
         {"strict", [](TMessageOut& e) { e.FLineBreak = lbStrict; }},
         {"loose", [](TMessageOut& e) { e.FLineBreak = lbLoose; }},
         {"pauses", [](TMessageOut& e) { e.FPunctuationPause = true; }},
+        {"vertical", [](TMessageOut& e) { e.FVertical = true; }},
+        {"digits-across",
+         [](TMessageOut& e) {
+             e.FVertical = true;
+             e.FDigitsAcross = true;
+         }},
     };
     for (const Layout& l : layouts) {
         for (std::int32_t effect : {EFF_KEYWAIT, EFF_CHAR_KEYWAIT}) {
@@ -103,6 +111,9 @@ void registerAll() {
                                      })
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("typography/page/vertical", [](benchmark::State& s) {
+        page(s, 0, true);
+    })->Unit(benchmark::kMillisecond);
     for (int width : {0, 1, 4}) {
         benchmark::RegisterBenchmark(("typography/outline/" + std::to_string(width)).c_str(),
                                      [width](benchmark::State& s) { page(s, width); })
@@ -119,5 +130,9 @@ int main(int argc, char** argv) {
                           {"typography/layout/pauses/4", "typography/layout/off/4"},
                           {"typography/ruby/on", "typography/ruby/off"},
                           {"typography/outline/1", "typography/outline/0"},
-                          {"typography/outline/4", "typography/outline/0"}});
+                          {"typography/outline/4", "typography/outline/0"},
+                          {"typography/layout/vertical/1", "typography/layout/off/1"},
+                          {"typography/layout/vertical/4", "typography/layout/off/4"},
+                          {"typography/layout/digits-across/4", "typography/layout/off/4"},
+                          {"typography/page/vertical", "typography/outline/0"}});
 }

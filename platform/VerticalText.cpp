@@ -21,29 +21,31 @@ std::uint32_t argbOf(TColor c) {
     return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
-bool isDigit(char16_t c) {
+bool isDigit(char32_t c) {
     return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19);
 }
 
-// The bytes of s as its encoding splits it into characters, with each one's UTF-16 form.
+// The character of s at byte i as its encoding splits it, with a key for it as FontFace keys
+// its advances: for Shift-JIS the byte, or lead * 256 + trail; for UTF-8 the code point plus
+// 0x10000.
 struct Piece {
-    std::size_t at, length;
-    char16_t first;
+    std::size_t length;
+    std::uint32_t key;
+    bool digit;
 };
-std::vector<Piece> piecesOf(std::string_view s, TTextEncoding encoding) {
-    std::vector<Piece> pieces;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t n = 1;
-        if (encoding == teUtf8)
-            n = std::max<std::size_t>(DecodeUtf8At(s, i).length, 1);
-        else if (IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size())
-            n = 2;
-        const std::u16string c = DrawableText(s.substr(i, n), encoding);
-        pieces.push_back({i, n, c.empty() ? u'\0' : c[0]});
-        i += n;
+Piece pieceAt(std::string_view s, std::size_t i, TTextEncoding encoding) {
+    if (encoding == teUtf8) {
+        const Utf8Char c = DecodeUtf8At(s, i);
+        return {std::max<std::size_t>(c.length, 1),
+                0x10000u + static_cast<std::uint32_t>(c.codePoint), isDigit(c.codePoint)};
     }
-    return pieces;
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (IsLeadByte(b) && i + 1 < s.size()) {
+        const auto t = static_cast<unsigned char>(s[i + 1]);
+        // Shift-JIS's full-width digits are 0x824F to 0x8258.
+        return {2, (static_cast<std::uint32_t>(b) << 8) | t, b == 0x82 && t >= 0x4F && t <= 0x58};
+    }
+    return {1, b, b >= '0' && b <= '9'};
 }
 
 TRect united(const TRect& a, bool aInked, const TRect& b) {
@@ -70,23 +72,53 @@ int VerticalFace::width() const {
 
 std::vector<VerticalFace::Unit> VerticalFace::units(std::string_view s, TTextEncoding encoding,
                                                     bool digitsAcross) const {
-    const std::vector<Piece> pieces = piecesOf(s, encoding);
     std::vector<Unit> out;
-    for (std::size_t i = 0; i < pieces.size();) {
-        std::size_t run = 0;
-        if (digitsAcross)
-            while (i + run < pieces.size() && isDigit(pieces[i + run].first))
+    for (std::size_t i = 0; i < s.size();) {
+        const Piece p = pieceAt(s, i, encoding);
+        if (digitsAcross && p.digit) {
+            // The run of digits from here: two or three are one unit, set across.
+            std::size_t end = i;
+            int run = 0;
+            while (end < s.size()) {
+                const Piece d = pieceAt(s, end, encoding);
+                if (!d.digit)
+                    break;
+                end += d.length;
                 ++run;
-        if (run == 2 || run == 3) {
-            const Piece& last = pieces[i + run - 1];
-            out.push_back({pieces[i].at, last.at + last.length - pieces[i].at, true, true});
-            i += run;
+            }
+            if (run == 2 || run == 3) {
+                out.push_back({i, end - i, 0, true, true});
+                i = end;
+                continue;
+            }
+            for (std::size_t k = i; k < end;) {
+                const Piece d = pieceAt(s, k, encoding);
+                out.push_back({k, d.length, d.key, false, true});
+                k += d.length;
+            }
+            i = end;
             continue;
         }
-        for (std::size_t k = 0; k < std::max<std::size_t>(run, 1); ++k, ++i)
-            out.push_back({pieces[i].at, pieces[i].length, false, isDigit(pieces[i].first)});
+        out.push_back({i, p.length, p.key, false, p.digit});
+        i += p.length;
     }
     return out;
+}
+
+int VerticalFace::unitAdvance(const Unit& u, std::string_view s, TTextEncoding encoding) {
+    if (u.across)
+        return cell(s.substr(u.at, u.length), encoding, true, false).advance;
+    const std::size_t page = u.key >> 8;
+    if (page >= advances_.size())
+        advances_.resize(page + 1);
+    if (!advances_[page]) {
+        advances_[page] = std::make_unique<std::array<std::int32_t, 256>>();
+        advances_[page]->fill(-1);
+    }
+    std::int32_t& a = (*advances_[page])[u.key & 0xFF];
+    if (a < 0)
+        a = cell(s.substr(u.at, u.length), encoding, false, false).advance;
+    return a;
 }
 
 void VerticalFace::placeGlyphs(Cell& cell, const TextLayout& layout, double x, double baseline,
@@ -238,7 +270,7 @@ int VerticalFace::advance(std::string_view s, TTextEncoding encoding, bool digit
     const std::lock_guard<std::mutex> guard(lock_);
     int total = 0;
     for (const Unit& u : units(s, encoding, digitsAcross))
-        total += cell(s.substr(u.at, u.length), encoding, u.across, false).advance;
+        total += unitAdvance(u, s, encoding);
     return total;
 }
 
@@ -254,24 +286,20 @@ int VerticalFace::prefixAdvance(std::string_view text, std::size_t length, TRunM
     // Only the digits that go on past the prefix are looked at beyond it.
     std::size_t end = length;
     while (digitsAcross && end < text.size()) {
-        std::size_t n = 1;
-        if (encoding == teUtf8)
-            n = std::max<std::size_t>(DecodeUtf8At(text, end).length, 1);
-        else if (IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size())
-            n = 2;
-        const std::u16string c = DrawableText(text.substr(end, n), encoding);
-        if (c.empty() || !isDigit(c[0]))
+        const Piece p = pieceAt(text, end, encoding);
+        if (!p.digit)
             break;
-        end += n;
+        end += p.length;
     }
     const std::lock_guard<std::mutex> guard(lock_);
     const std::size_t from = measure.settled;
     int total = measure.settledWidth;
-    for (const Unit& u : units(text.substr(from, end - from), encoding, digitsAcross)) {
+    const std::string_view window = text.substr(from, end - from);
+    for (const Unit& u : units(window, encoding, digitsAcross)) {
         const std::size_t at = from + u.at;
         if (at >= length)
             break;
-        total += cell(text.substr(at, u.length), encoding, u.across, false).advance;
+        total += unitAdvance(u, window, encoding);
         // What ends before the prefix does is known for good, but for digits, which the next
         // character may join to a run.
         if (at + u.length < length && !(digitsAcross && u.digit)) {

@@ -23,6 +23,7 @@
 #include "Rect.h"
 #include "TextEncoding.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -82,11 +83,13 @@ private:
     };
     struct Unit {
         std::size_t at, length;
-        bool across; // a run of digits set across
+        std::uint32_t key; // of a single character, as FontFace keys advances
+        bool across;       // a run of digits set across
         bool digit;
     };
     std::vector<Unit> units(std::string_view s, TTextEncoding encoding, bool digitsAcross) const;
     // With lock_ held.
+    int unitAdvance(const Unit& u, std::string_view s, TTextEncoding encoding);
     const Cell& cell(std::string_view text, TTextEncoding encoding, bool across, bool antialias);
     Cell placeCharacter(char32_t c, bool antialias);
     Cell placeAcross(const std::u16string& digits, bool antialias);
@@ -101,6 +104,9 @@ private:
     int ascent_ = 0;
     std::mutex lock_;
     std::map<std::pair<std::u16string, int>, Cell> cells_;
+    // The advances of single characters by key, in pages of 256 made on first use; -1 until
+    // measured.
+    std::vector<std::unique_ptr<std::array<std::int32_t, 256>>> advances_;
 };
 
 // The vertical face for f from a process-wide cache, like FaceFor's.
