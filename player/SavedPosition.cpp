@@ -74,14 +74,15 @@ std::uint64_t settingsDigest(const Options& o, const Rect& box) {
                               static_cast<long long>(o.punctuationSpacing),
                               static_cast<long long>(o.latinSpacing),
                               static_cast<long long>(o.justify),
-                              static_cast<long long>(o.vertical),
-                              static_cast<long long>(o.digitsAcross),
-                              static_cast<long long>(o.emphasis),
                               static_cast<long long>(box.x),
                               static_cast<long long>(box.y),
                               static_cast<long long>(box.width),
                               static_cast<long long>(box.height)})
         d.add(v);
+    // Only when on, so that a position saved before these options were known still resumes.
+    if (o.vertical || o.digitsAcross || o.emphasis)
+        for (const bool on : {o.vertical, o.digitsAcross, o.emphasis})
+            d.add(static_cast<long long>(on));
     d.add(o.font.family + '\0' + o.font.file + '\0' + o.cursorText + '\0');
     d.add(o.font.color);
     d.add(o.shadowColor);
