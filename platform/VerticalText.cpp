@@ -48,6 +48,16 @@ Piece pieceAt(std::string_view s, std::size_t i, TTextEncoding encoding) {
     return {1, b, b >= '0' && b <= '9'};
 }
 
+// The one character that text (UTF-16) holds, or 0 when it holds none or more.
+char32_t singleCharacter(const std::u16string& text) {
+    if (text.size() == 1 && !(text[0] >= 0xD800 && text[0] < 0xE000))
+        return text[0];
+    if (text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00 && text[1] >= 0xDC00 &&
+        text[1] < 0xE000)
+        return 0x10000 + ((static_cast<char32_t>(text[0]) - 0xD800) << 10) + (text[1] - 0xDC00);
+    return 0;
+}
+
 TRect united(const TRect& a, bool aInked, const TRect& b) {
     return aInked ? a.United(b) : b;
 }
@@ -187,9 +197,9 @@ void VerticalFace::placeGlyphs(Cell& cell, const TextLayout& layout, double x, d
         });
 }
 
-VerticalFace::Cell VerticalFace::placeCharacter(char32_t c, bool antialias) {
+VerticalFace::Cell VerticalFace::placeCharacter(const std::u16string& text, char32_t c,
+                                                bool antialias) {
     Cell cell;
-    const std::u16string text(1, static_cast<char16_t>(c));
     auto layout = std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
     cell.layouts.push_back(layout);
     VerticalStance stance = VerticalStanceOf(c);
@@ -251,14 +261,15 @@ const VerticalFace::Cell& VerticalFace::cell(std::string_view text, TTextEncodin
     Cell c;
     if (across) {
         c = placeAcross(key, antialias);
-    } else if (key.size() == 1 && !(key[0] >= 0xD800 && key[0] < 0xE000)) {
-        c = placeCharacter(key[0], antialias);
+    } else if (const char32_t one = singleCharacter(key); one != 0) {
+        c = placeCharacter(key, one, antialias);
         // A turned character is as long as it is wide set across, measured as FontFace does.
         if (!c.glyphs.empty() && c.glyphs.front().turned)
             c.advance = face_->width(text, encoding);
     } else {
-        // A character beyond UTF-16's first plane, or none: set across and turned.
-        auto layout = std::make_shared<const TextLayout>(LayOutText(mono_, key));
+        // No single character (a broken surrogate): set across and turned.
+        auto layout =
+            std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, key));
         c.layouts.push_back(layout);
         placeGlyphs(c, *layout, 0, 0, 0, false);
         c.advance = face_->width(text, encoding);

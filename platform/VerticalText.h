@@ -91,7 +91,7 @@ private:
     // With lock_ held.
     int unitAdvance(const Unit& u, std::string_view s, TTextEncoding encoding);
     const Cell& cell(std::string_view text, TTextEncoding encoding, bool across, bool antialias);
-    Cell placeCharacter(char32_t c, bool antialias);
+    Cell placeCharacter(const std::u16string& text, char32_t c, bool antialias);
     Cell placeAcross(const std::u16string& digits, bool antialias);
     void placeGlyphs(Cell& cell, const TextLayout& layout, double x, double baseline, char32_t c,
                      bool upright);
