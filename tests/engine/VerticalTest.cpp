@@ -232,52 +232,57 @@ TEST_F(VerticalTest, TwoOrThreeDigitsAreSetAcrossInOneEm) {
     engine.FVertical = false;
 }
 
-// Every effect plays a text of several boxfuls to its end, with shadow, outline and cursor, and
+// Each effect plays a text of several boxfuls to its end, with shadow, outline and cursor, and
 // draws inside the box (the outline's and shadow's few pixels aside) and nowhere else: its first
 // column at the box's right edge, and in the scroll effects its last one at the left edge.
-TEST_F(VerticalTest, EveryEffectPlaysToItsEndInsideTheBox) {
+class VerticalEffectTest : public VerticalTest,
+                           public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(VerticalEffectTest, PlaysToItsEndInsideTheBox) {
+    const std::int32_t effect = GetParam();
     const AnsiString text("「吾輩は猫である。」名前はまだ無い。<KEY>どこで生れたかとんと見当が"
                           "つかぬ。#何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは"
                           "記憶している。<R吾輩|わがはい>はここで始めて人間というものを見た。");
-    for (const std::int32_t effect : {EFF_NONE, EFF_KEYWAIT, EFF_LINE_KEYWAIT, EFF_LINE_SCROLL,
-                                      EFF_CHAR_KEYWAIT, EFF_CHAR_SCROLL}) {
-        engine.FVertical = true;
-        engine.FRuby = true;
-        engine.FShadow = true;
-        engine.FOutline = true;
-        engine.FOutlineColor = clYellow;
-        engine.FShowKeyWaitChar = true;
-        engine.FKeyWaitChar = AnsiString("▼");
-        engine.FEnterKeyWait = true;
-        engine.FUseWait = false;
-        const TRect box = rectAt(50, 20, 120, 150);
-        setBox(box.Left, box.Top, box.Width(), box.Height());
-        PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
-        const std::uint32_t paper = pixels().pixel(0, 0);
-        TImageTarget target(image);
-        int nodes = 0;
-        playStepByStep(engine, target, text, effect, {}, [&](const TMsgNode&, Step) { ++nodes; });
-        EXPECT_GT(nodes, 10) << effect;
-        const TPixelImage shown = pixels();
-        const int spill = 6; // the outline and the shadow
-        bool right = false, left = false;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                if (shown.pixel(x, y) == paper)
-                    continue;
-                EXPECT_TRUE(contains(
-                    TRect{box.Left - spill, box.Top - spill, box.Right + spill, box.Bottom + spill},
-                    x, y))
-                    << "effect " << effect << " ink at " << x << "," << y;
-                right = right || x >= box.Right - 16;
-                left = left || x < box.Left + 16;
-            }
-        }
-        EXPECT_TRUE(right) << effect;
-        if (effect == EFF_LINE_SCROLL || effect == EFF_CHAR_SCROLL) {
-            EXPECT_TRUE(left) << effect;
+    engine.FVertical = true;
+    engine.FRuby = true;
+    engine.FShadow = true;
+    engine.FOutline = true;
+    engine.FOutlineColor = clYellow;
+    engine.FShowKeyWaitChar = true;
+    engine.FKeyWaitChar = AnsiString("▼");
+    engine.FEnterKeyWait = true;
+    engine.FUseWait = false;
+    const TRect box = rectAt(50, 20, 120, 150);
+    setBox(box.Left, box.Top, box.Width(), box.Height());
+    PatBlt(canvas()->Handle(), 0, 0, image.Width(), image.Height(), WHITENESS);
+    const std::uint32_t paper = pixels().pixel(0, 0);
+    TImageTarget target(image);
+    int nodes = 0;
+    playStepByStep(engine, target, text, effect, {}, [&](const TMsgNode&, Step) { ++nodes; });
+    EXPECT_GT(nodes, 10) << effect;
+    const TPixelImage shown = pixels();
+    const int spill = 6; // the outline and the shadow
+    bool right = false, left = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == paper)
+                continue;
+            EXPECT_TRUE(contains(
+                TRect{box.Left - spill, box.Top - spill, box.Right + spill, box.Bottom + spill}, x,
+                y))
+                << "effect " << effect << " ink at " << x << "," << y;
+            right = right || x >= box.Right - 16;
+            left = left || x < box.Left + 16;
         }
     }
+    EXPECT_TRUE(right) << effect;
+    if (effect == EFF_LINE_SCROLL || effect == EFF_CHAR_SCROLL) {
+        EXPECT_TRUE(left) << effect;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Effects, VerticalEffectTest,
+                         ::testing::Values(EFF_NONE, EFF_KEYWAIT, EFF_LINE_KEYWAIT, EFF_LINE_SCROLL,
+                                           EFF_CHAR_KEYWAIT, EFF_CHAR_SCROLL));
 
 } // namespace
