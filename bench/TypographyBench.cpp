@@ -74,6 +74,16 @@ void page(benchmark::State& state, int outlineWidth, bool vertical = false) {
     state.counters["characters"] = static_cast<double>(m.characters);
 }
 
+// Vertical text in the box turned a quarter, so that its columns are as long as the lines across
+// and the pages as deep: the same lines to lay.
+void vertical(TMessageOut& e, bool digitsAcross) {
+    e.FVertical = true;
+    e.FDigitsAcross = digitsAcross;
+    const std::int32_t width = e.FRight - e.FLeft;
+    e.FRight = e.FLeft + (e.FBottom - e.FTop);
+    e.FBottom = e.FTop + width;
+}
+
 void registerAll() {
     const auto off = [](TMessageOut&) {};
     struct Layout {
@@ -85,12 +95,8 @@ void registerAll() {
         {"strict", [](TMessageOut& e) { e.FLineBreak = lbStrict; }},
         {"loose", [](TMessageOut& e) { e.FLineBreak = lbLoose; }},
         {"pauses", [](TMessageOut& e) { e.FPunctuationPause = true; }},
-        {"vertical", [](TMessageOut& e) { e.FVertical = true; }},
-        {"digits-across",
-         [](TMessageOut& e) {
-             e.FVertical = true;
-             e.FDigitsAcross = true;
-         }},
+        {"vertical", [](TMessageOut& e) { vertical(e, false); }},
+        {"digits-across", [](TMessageOut& e) { vertical(e, true); }},
     };
     for (const Layout& l : layouts) {
         for (std::int32_t effect : {EFF_KEYWAIT, EFF_CHAR_KEYWAIT}) {

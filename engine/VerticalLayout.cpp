@@ -1,7 +1,5 @@
 #include "engine/VerticalLayout.h"
 
-#include "engine/TypesetClasses.h"
-
 #include <algorithm>
 #include <climits>
 
@@ -43,11 +41,20 @@ TRect PlaceOnPage(const TMessageOut& engine, long long along, long long across, 
 
 namespace {
 
+// Read from the bytes: ASCII digits, and the full-width ones, which are 0x824F to 0x8258 in
+// Shift-JIS and EF BC 90 to EF BC 99 in UTF-8.
 bool isDigitAt(const AnsiString& text, int pos, TTextEncoding encoding) {
     if (pos > text.Length())
         return false;
-    const char32_t c = CodePointAt(text, pos, CharLengthAt(text, pos, encoding), encoding);
-    return (c >= U'0' && c <= U'9') || (c >= 0xFF10 && c <= 0xFF19);
+    const auto byte = [&](int at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char b = byte(pos);
+    if (b >= '0' && b <= '9')
+        return true;
+    if (encoding == teUtf8)
+        return b == 0xEF && pos + 2 <= text.Length() && byte(pos + 1) == 0xBC &&
+               byte(pos + 2) >= 0x90 && byte(pos + 2) <= 0x99;
+    return b == 0x82 && CharLengthAt(text, pos, encoding) == 2 && byte(pos + 1) >= 0x4F &&
+           byte(pos + 1) <= 0x58;
 }
 
 } // namespace

@@ -80,44 +80,46 @@ int VerticalFace::width() const {
     return cellHeight_;
 }
 
-std::vector<VerticalFace::Unit> VerticalFace::units(std::string_view s, TTextEncoding encoding,
-                                                    bool digitsAcross) const {
-    std::vector<Unit> out;
+template <class Fn>
+void VerticalFace::forEachUnit(std::string_view s, TTextEncoding encoding, bool digitsAcross,
+                               Fn&& fn) const {
     for (std::size_t i = 0; i < s.size();) {
         const Piece p = pieceAt(s, i, encoding);
-        if (digitsAcross && p.digit) {
-            // The run of digits from here: two or three are one unit, set across.
-            std::size_t end = i;
-            int run = 0;
-            while (end < s.size()) {
-                const Piece d = pieceAt(s, end, encoding);
-                if (!d.digit)
-                    break;
-                end += d.length;
-                ++run;
-            }
-            if (run == 2 || run == 3) {
-                out.push_back({i, end - i, 0, true, true});
-                i = end;
-                continue;
-            }
-            for (std::size_t k = i; k < end;) {
-                const Piece d = pieceAt(s, k, encoding);
-                out.push_back({k, d.length, d.key, false, true});
-                k += d.length;
-            }
-            i = end;
+        if (!(digitsAcross && p.digit)) {
+            if (!fn(Unit{i, p.length, p.key, false, p.digit}))
+                return;
+            i += p.length;
             continue;
         }
-        out.push_back({i, p.length, p.key, false, p.digit});
-        i += p.length;
+        // The run of digits from here: two or three are one unit, set across.
+        std::size_t end = i;
+        int run = 0;
+        while (end < s.size()) {
+            const Piece d = pieceAt(s, end, encoding);
+            if (!d.digit)
+                break;
+            end += d.length;
+            ++run;
+        }
+        if (run == 2 || run == 3) {
+            if (!fn(Unit{i, end - i, 0, true, true}))
+                return;
+        } else {
+            for (std::size_t k = i; k < end;) {
+                const Piece d = pieceAt(s, k, encoding);
+                if (!fn(Unit{k, d.length, d.key, false, true}))
+                    return;
+                k += d.length;
+            }
+        }
+        i = end;
     }
-    return out;
 }
 
 int VerticalFace::unitAdvance(const Unit& u, std::string_view s, TTextEncoding encoding) {
+    // Digits set across take an em whatever they are.
     if (u.across)
-        return cell(s.substr(u.at, u.length), encoding, true, false).advance;
+        return em_;
     const std::size_t page = u.key >> 8;
     if (page >= advances_.size())
         advances_.resize(page + 1);
@@ -280,8 +282,10 @@ const VerticalFace::Cell& VerticalFace::cell(std::string_view text, TTextEncodin
 int VerticalFace::advance(std::string_view s, TTextEncoding encoding, bool digitsAcross) {
     const std::lock_guard<std::mutex> guard(lock_);
     int total = 0;
-    for (const Unit& u : units(s, encoding, digitsAcross))
+    forEachUnit(s, encoding, digitsAcross, [&](const Unit& u) {
         total += unitAdvance(u, s, encoding);
+        return true;
+    });
     return total;
 }
 
@@ -306,18 +310,19 @@ int VerticalFace::prefixAdvance(std::string_view text, std::size_t length, TRunM
     const std::size_t from = measure.settled;
     int total = measure.settledWidth;
     const std::string_view window = text.substr(from, end - from);
-    for (const Unit& u : units(window, encoding, digitsAcross)) {
+    forEachUnit(window, encoding, digitsAcross, [&](const Unit& u) {
         const std::size_t at = from + u.at;
         if (at >= length)
-            break;
-        total += unitAdvance(u, window, encoding);
-        // What ends before the prefix does is known for good, but for digits, which the next
-        // character may join to a run.
-        if (at + u.length < length && !(digitsAcross && u.digit)) {
-            measure.settled = at + u.length;
+            return false;
+        // Everything before a character that is no digit is known for good: no run of digits
+        // goes on past it.
+        if (!(digitsAcross && u.digit)) {
+            measure.settled = at;
             measure.settledWidth = total;
         }
-    }
+        total += unitAdvance(u, window, encoding);
+        return true;
+    });
     return total;
 }
 
@@ -326,7 +331,7 @@ TRect VerticalFace::inkBox(std::string_view s, TTextEncoding encoding, bool digi
     TRect box;
     bool inked = false;
     int y = 0;
-    for (const Unit& u : units(s, encoding, digitsAcross)) {
+    forEachUnit(s, encoding, digitsAcross, [&](const Unit& u) {
         const Cell& c = cell(s.substr(u.at, u.length), encoding, u.across, false);
         if (c.inked) {
             box =
@@ -334,7 +339,8 @@ TRect VerticalFace::inkBox(std::string_view s, TTextEncoding encoding, bool digi
             inked = true;
         }
         y += c.advance;
-    }
+        return true;
+    });
     return box;
 }
 
@@ -346,7 +352,7 @@ void VerticalFace::draw(TPixelImage& image, int x, int y, std::string_view s,
     const std::lock_guard<std::mutex> guard(lock_);
     int down = y;
     std::vector<GlyphEngine::PathElement> path;
-    for (const Unit& u : units(s, encoding, digitsAcross)) {
+    forEachUnit(s, encoding, digitsAcross, [&](const Unit& u) {
         const Cell& c = cell(s.substr(u.at, u.length), encoding, u.across, antialias);
         for (const Glyph& g : c.glyphs) {
             if (g.engine->outlineDrawing()) {
@@ -373,7 +379,8 @@ void VerticalFace::draw(TPixelImage& image, int x, int y, std::string_view s,
                           g.engine->gammaBlended());
         }
         down += c.advance;
-    }
+        return true;
+    });
 }
 
 namespace {

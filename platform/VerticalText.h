@@ -87,7 +87,9 @@ private:
         bool across;       // a run of digits set across
         bool digit;
     };
-    std::vector<Unit> units(std::string_view s, TTextEncoding encoding, bool digitsAcross) const;
+    // Calls fn(unit) for each unit of s in order, until it returns false.
+    template <class Fn>
+    void forEachUnit(std::string_view s, TTextEncoding encoding, bool digitsAcross, Fn&& fn) const;
     // With lock_ held.
     int unitAdvance(const Unit& u, std::string_view s, TTextEncoding encoding);
     const Cell& cell(std::string_view text, TTextEncoding encoding, bool across, bool antialias);
