@@ -1,8 +1,9 @@
 // What the typography options cost: BuildList on a long mixed message breaking lines by the
 // rules, with rubies or with punctuation pauses, beside the same layout with every option off;
-// and a page of outlined text played at once, beside the same page without outlines; and a page
-// of 2,500 characters of mixed Japanese and Latin with every typesetting option on, beside the
-// same page breaking lines by the rules alone.
+// and a page of outlined text played at once, beside the same page without outlines; a page of
+// 2,500 characters of mixed Japanese and Latin with every typesetting option on, beside the same
+// page breaking lines by the rules alone; vertical text laid and a vertical page played, beside
+// the same across.
 #include "bench/BenchSupport.h"
 #include "bench/MessageGenerator.h"
 #include "desktop/ImageWidget.h"
@@ -101,7 +102,7 @@ void layout(benchmark::State& state, const AnsiString& text, std::int32_t effect
 }
 
 // One page of text played at once, timed waits passed, as a skip or EFF_NONE shows it.
-void page(benchmark::State& state, int outlineWidth) {
+void page(benchmark::State& state, int outlineWidth, bool vertical = false) {
     static const GeneratedMessage m = generateMessage({0, 600, false, 3});
     TImageWidget image;
     prepareImage(image);
@@ -111,9 +112,20 @@ void page(benchmark::State& state, int outlineWidth) {
     engine.FUseWait = false;
     engine.FOutline = outlineWidth > 0;
     engine.FOutlineWidth = outlineWidth;
+    engine.FVertical = vertical;
     for (auto _ : state)
         engine.Execute(m.text, EFF_CHAR_KEYWAIT);
     state.counters["characters"] = static_cast<double>(m.characters);
+}
+
+// Vertical text in the box turned a quarter, so that its columns are as long as the lines across
+// and the pages as deep: the same lines to lay.
+void vertical(TMessageOut& e, bool digitsAcross) {
+    e.FVertical = true;
+    e.FDigitsAcross = digitsAcross;
+    const std::int32_t width = e.FRight - e.FLeft;
+    e.FRight = e.FLeft + (e.FBottom - e.FTop);
+    e.FBottom = e.FTop + width;
 }
 
 void registerAll() {
@@ -127,6 +139,8 @@ void registerAll() {
         {"strict", [](TMessageOut& e) { e.FLineBreak = lbStrict; }},
         {"loose", [](TMessageOut& e) { e.FLineBreak = lbLoose; }},
         {"pauses", [](TMessageOut& e) { e.FPunctuationPause = true; }},
+        {"vertical", [](TMessageOut& e) { vertical(e, false); }},
+        {"digits-across", [](TMessageOut& e) { vertical(e, true); }},
     };
     for (const Layout& l : layouts) {
         for (std::int32_t effect : {EFF_KEYWAIT, EFF_CHAR_KEYWAIT}) {
@@ -174,6 +188,9 @@ void registerAll() {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    benchmark::RegisterBenchmark("typography/page/vertical", [](benchmark::State& s) {
+        page(s, 0, true);
+    })->Unit(benchmark::kMillisecond);
     for (int width : {0, 1, 4}) {
         benchmark::RegisterBenchmark(("typography/outline/" + std::to_string(width)).c_str(),
                                      [width](benchmark::State& s) { page(s, width); })
@@ -192,5 +209,9 @@ int main(int argc, char** argv) {
                           {"typography/page/typeset/1", "typography/page/rules/1"},
                           {"typography/page/typeset/4", "typography/page/rules/4"},
                           {"typography/outline/1", "typography/outline/0"},
-                          {"typography/outline/4", "typography/outline/0"}});
+                          {"typography/outline/4", "typography/outline/0"},
+                          {"typography/layout/vertical/1", "typography/layout/off/1"},
+                          {"typography/layout/vertical/4", "typography/layout/off/4"},
+                          {"typography/layout/digits-across/4", "typography/layout/off/4"},
+                          {"typography/page/vertical", "typography/outline/0"}});
 }

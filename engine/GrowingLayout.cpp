@@ -2,6 +2,7 @@
 #include "engine/GrowingLayout.h"
 
 #include "engine/MessageTokens.h"
+#include "engine/VerticalLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,11 +14,23 @@ std::int32_t laidEffect(std::int32_t effect) {
     return effect < EFF_NONE || effect > EFF_CHAR_SCROLL ? EFF_KEYWAIT : effect;
 }
 
-// In 64 bits, since the host may set any values: an empty or inverted box is 0 wide or high,
-// which no character fits.
-int boxExtent(std::int32_t from, std::int32_t to) {
-    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT32_MAX));
-}
+// The canvas measures as the text will be drawn, across or down, while a piece is laid; a run
+// that plays between the pieces has set it so already, a layout outside a run has not.
+struct TTextFlowScope {
+    TTextFlowScope(TCanvas& canvas, bool vertical, bool digitsAcross)
+        : canvas(canvas), vertical(canvas.Vertical), digitsAcross(canvas.DigitsAcross) {
+        canvas.Vertical = vertical;
+        canvas.DigitsAcross = digitsAcross;
+    }
+    ~TTextFlowScope() {
+        canvas.Vertical = vertical;
+        canvas.DigitsAcross = digitsAcross;
+    }
+    TTextFlowScope(const TTextFlowScope&) = delete;
+    TTextFlowScope& operator=(const TTextFlowScope&) = delete;
+    TCanvas& canvas;
+    bool vertical, digitsAcross;
+};
 
 } // namespace
 
@@ -35,11 +48,14 @@ TGrowingLayout::MemoScope::~MemoScope() {
 TGrowingLayout::TGrowingLayout(TMessageOut& engine, TMsgNode* head, const AnsiString& text,
                                std::int32_t effect)
     : engine_(engine), memo_(engine.tagEndMemo_, text),
-      pages_(engine, head, boxExtent(engine.FTop, engine.FBottom), laidEffect(effect)),
-      lines_(engine, text, laidEffect(effect), boxExtent(engine.FLeft, engine.FRight),
-             pages_.list()) {}
+      // Vertical text lays the same lines, as long as the box is high, into pages as deep as
+      // it is wide.
+      pages_(engine, head, PageDepth(engine), laidEffect(effect)),
+      lines_(engine, text, laidEffect(effect), LineLength(engine), pages_.list()) {}
 
 void TGrowingLayout::layLines(long long minHeight) {
+    TTextFlowScope flow(*engine_.canvas(), engine_.FVertical,
+                        engine_.FVertical && engine_.FDigitsAcross);
     long long laid = 0;
     while (!whole() && laid <= minHeight) {
         if (!lines_.done()) {

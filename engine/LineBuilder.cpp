@@ -1,9 +1,11 @@
 // The line builder: tokens into lines, with the nodes of the effect.
 #include "engine/LineBuilder.h"
 
+#include "engine/Emphasis.h"
 #include "engine/Justification.h"
 #include "engine/Ruby.h"
 #include "engine/TypesetClasses.h"
+#include "engine/VerticalLayout.h"
 
 #include <algorithm>
 
@@ -19,7 +21,8 @@ TLineBuilder::TLineBuilder(TMessageOut& engine, const AnsiString& text, std::int
       justify_(engine.FJustify),
       typeset_(hanging_ || punctuationSpacing_ || latinSpacing_ || justify_),
       placeEach_(perChar_ || punctuationSpacing_ || latinSpacing_ || justify_),
-      bookRuby_(engine.FRuby && engine.FBookRuby) {
+      bookRuby_(engine.FRuby && engine.FBookRuby),
+      digitsAcross_(engine.FVertical && engine.FDigitsAcross) {
     if (engine.FLineBreak != lbCharacter)
         rules_.emplace(text, engine.FEncoding, engine.FLineBreak, engine.FRuby, engine.FEscapes);
     if (engine.FPunctuationPause && perChar_)
@@ -205,7 +208,7 @@ bool TLineBuilder::takeLine() {
     endedWithHash_ = false;
     for (;;) {
         // Take one character into the run; p is its last byte.
-        const TMessageToken token = tokens_.At(runStart_ + runLength_);
+        const TMessageToken token = tokenAt(runStart_ + runLength_);
         if (token.Kind == TMessageToken::tkEscape)
             takeEscape(token);
         const int charLength = token.CharLength();
@@ -225,6 +228,7 @@ bool TLineBuilder::takeLine() {
                 list_.append(NODE_KEYWAIT, 0, lineWidth_ + pendingWidth_);
             return false;
         }
+        // A ruby's or an emphasis's block is taken whole.
         const bool rubyTaken = token.Kind == TMessageToken::tkTag && takeTag(token, p);
         if (rubyTaken) {
             // A ruby's block is spaced as it is: nothing is added around it or inside it.
@@ -270,14 +274,22 @@ bool TLineBuilder::takeLine() {
         }
         // Wrap test: the run with the next character must stay strictly inside the box. A
         // ruby that comes next must fit whole.
-        const TMessageToken nextToken = tokens_.At(next);
+        const TMessageToken nextToken = tokenAt(next);
         TRubySpan nextRuby;
         const bool rubyNext = engine_.FRuby && nextToken.Kind == TMessageToken::tkTag &&
                               nextToken.Mark == next &&
                               FindRuby(text_, next, nextToken.Close, engine_.FEncoding, nextRuby);
+        // An emphasis that comes next must fit whole too.
+        TEmphasisSpan nextEmphasis;
+        const bool emphasisNext =
+            !rubyNext && engine_.FEmphasis && nextToken.Kind == TMessageToken::tkTag &&
+            nextToken.Mark == next && FindEmphasis(text_, next, nextToken.Close, nextEmphasis);
         // An escape's backslash is not drawn: the character it shows begins a run of its own.
         int widthWithNext = 0;
-        if (rubyNext) {
+        if (emphasisNext)
+            widthWithNext = runWidth(runStart_, runLength_) +
+                            MeasureEmphasis(canvas_, text_, nextEmphasis, engine_.FEncoding).width;
+        else if (rubyNext) {
             const int run = runWidth(runStart_, runLength_);
             widthWithNext =
                 run + (bookRuby_ ? bookRubyAt(nextRuby, nextToken.Close, lineWidth_ + run).reach
@@ -310,6 +322,11 @@ bool TLineBuilder::takeLine() {
         }
         measuredRunWidth_ = widthWithNext;
     }
+}
+
+TMessageToken TLineBuilder::tokenAt(int pos) {
+    const TMessageToken token = tokens_.At(pos);
+    return digitsAcross_ ? WithDigitRun(text_, token, engine_.FEncoding) : token;
 }
 
 void TLineBuilder::takeEscape(const TMessageToken& token) {
@@ -364,6 +381,17 @@ bool TLineBuilder::takeTag(const TMessageToken& token, int p) {
         const TRubyBlock block = MeasureRuby(canvas_, text_, ruby);
         for (const TNodeFields& n : RubyNodes(canvas_, text_, ruby, block, lineWidth_, perChar_,
                                               engine_.FCharWait, engine_.FEncoding))
+            list_.append(n.Kind, n.Value, n.X, n.Start, n.Length);
+        lineWidth_ += block.width;
+        lineHeight_ = std::max(lineHeight_, block.height);
+        return true;
+    }
+    TEmphasisSpan emphasis;
+    if (tag->Kind == NODE_EMPHASIS && FindEmphasis(text_, p, close, emphasis)) {
+        // The base and its dots take the tag's place, with their own waits.
+        const TEmphasisBlock block = MeasureEmphasis(canvas_, text_, emphasis, engine_.FEncoding);
+        for (const TNodeFields& n : EmphasisNodes(canvas_, text_, emphasis, lineWidth_, perChar_,
+                                                  engine_.FCharWait, engine_.FEncoding))
             list_.append(n.Kind, n.Value, n.X, n.Start, n.Length);
         lineWidth_ += block.width;
         lineHeight_ = std::max(lineHeight_, block.height);

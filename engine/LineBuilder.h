@@ -45,6 +45,8 @@ private:
     bool takeLine();
     // Takes the tag whose last character is in the run, at p with its token.
     bool takeTag(const TMessageToken& token, int p);
+    // The token at pos; with digits set across, a run of digits is one (see VerticalLayout.h).
+    TMessageToken tokenAt(int pos);
     // Ends the run before an escape's backslash and begins the next at the character it shows.
     void takeEscape(const TMessageToken& token);
     // The width of the run of length bytes from runStartAt, measured in place.
@@ -89,6 +91,7 @@ private:
     // the others with a spacing option or justification.
     const bool placeEach_;
     const bool bookRuby_; // rubies as books set them (FRuby and FBookRuby)
+    const bool digitsAcross_;
 
     // Options of the layout; with all of them off none of this takes part.
     std::optional<TLineBreakRules> rules_;

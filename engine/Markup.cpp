@@ -1,6 +1,7 @@
 // Markup: finding the end of a tag and turning a tag's inside into a node.
 #include "engine/MsgView3.h"
 
+#include "engine/Emphasis.h"
 #include "engine/OutlineTag.h"
 #include "engine/Ruby.h"
 #include "platform/Colors.h"
@@ -75,7 +76,7 @@ void TMessageOut::ParseTag(AnsiString inside, TMsgNode* node) {
         node->Value = color;
         return;
     }
-    // No tag word begins with '@', 'R' or 'O', so these options take nothing from the tags
+    // No tag word begins with '@', 'R', 'E' or 'O', so these options take nothing from the tags
     // above.
     if (FMarks && first == '@') {
         node->Kind = NODE_MARK;
@@ -88,6 +89,10 @@ void TMessageOut::ParseTag(AnsiString inside, TMsgNode* node) {
             node->Kind = NODE_RUBY;
             node->Value = baseLength;
         }
+        return;
+    }
+    if (FEmphasis && IsEmphasisTag(inside)) {
+        node->Kind = NODE_EMPHASIS;
         return;
     }
     if (FOutline && first == 'O') {

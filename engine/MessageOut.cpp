@@ -49,6 +49,9 @@ void TMessageOut::RestoreBackground() {
 struct TMessageOut::RunResources {
     std::unique_ptr<TFont> savedFont;
     bool planes = false;
+    // How the target's canvas set text before the run: the run sets it as its options say.
+    bool savedVertical = false;
+    bool savedDigitsAcross = false;
 };
 
 TCanvas* TMessageOut::canvas() {
@@ -82,6 +85,10 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
         run_->savedFont = std::make_unique<TFont>();
         run_->savedFont->Assign(*canvas->Font);
         canvas->Brush->Style = bsClear;
+        run_->savedVertical = canvas->Vertical;
+        run_->savedDigitsAcross = canvas->DigitsAcross;
+        canvas->Vertical = FVertical;
+        canvas->DigitsAcross = FVertical && FDigitsAcross;
 
         head = NewNode();
         FCharWait = FDefaultWait;
@@ -110,8 +117,11 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
 void TMessageOut::EndRun() {
     if (!run_)
         return;
-    if (run_->savedFont)
+    if (run_->savedFont) {
         canvas()->Font->Assign(*run_->savedFont);
+        canvas()->Vertical = run_->savedVertical;
+        canvas()->DigitsAcross = run_->savedDigitsAcross;
+    }
     freePlanes();
     underCursor_.reset();
     FBusy = false;

@@ -63,6 +63,9 @@ enum TNodeKind : std::int32_t {
     // Made only when FOutline is set, for a tag "<O...>": from here on glyphs are outlined in
     // the colour Value, Length pixels wide (0: no outline).
     NODE_OUTLINE = 20,
+    // Made only when FEmphasis is set, for each character of a tag "<Ebase>": a dot beside the
+    // character that the NODE_TEXT before it draws (Start and Length), whose left edge is at X.
+    NODE_EMPHASIS = 21,
 };
 
 // What a node asks of the driver that plays the list, once its drawing is done.
@@ -160,6 +163,15 @@ public:
     // spreads the base 1:2:1 and may overhang neighbouring kana; "<R東京|とう|きょう>" gives each
     // base character its own reading where they fit.
     bool FBookRuby = false;
+    // Vertical text (see VerticalLayout.h): lines become columns down the box, laid from its
+    // right edge leftward, broken where the same lines across would break, with each character
+    // upright or turned as Unicode's vertical orientation says; a page holds as many columns as
+    // the box's width does, and the scroll effects move the columns sideways.
+    bool FVertical = false;
+    // With FVertical, two or three digits in a row are set across in one em (tate-chu-yoko).
+    bool FDigitsAcross = false;
+    // A tag "<Ebase>" sets a dot beside each character of the base (see Emphasis.h).
+    bool FEmphasis = false;
 
     // Shows text with effect and returns once it has been shown to its end. Returns false,
     // having done nothing, while a run is in progress. An exception from the layout or the
@@ -249,10 +261,14 @@ private:
     void createPlanes(const TFont& savedFont);
     void freePlanes();
     void scroll(TDrawTarget& target);
+    // The scroll of vertical text: the columns move right, the incoming one enters at the left.
+    void scrollSideways(TDrawTarget& target);
 
     // Playback.
     void drawText(TDrawTarget& target, const TMsgNode* node, const AnsiString& text, bool planes);
     void drawRuby(TDrawTarget& target, const TMsgNode* node, const AnsiString& text, bool planes);
+    void drawEmphasis(TDrawTarget& target, const TMsgNode* node, const AnsiString& text,
+                      bool planes);
     // Draws s with its cell's top-left at (x, y) with its shadow and outline, on the target and
     // the planes, and shows it.
     void drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes);

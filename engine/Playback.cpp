@@ -5,6 +5,7 @@
 
 #include "engine/OutlineTag.h"
 #include "engine/Ruby.h"
+#include "engine/VerticalLayout.h"
 #include "platform/Gdi.h"
 
 #include <algorithm>
@@ -153,6 +154,10 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
         if (draw)
             drawRuby(*target, node, text, planes);
         break;
+    case NODE_EMPHASIS:
+        if (draw)
+            drawEmphasis(*target, node, text, planes);
+        break;
     case NODE_OUTLINE:
         outlineColor_ = node->Value;
         outlineWidth_ = HeldOutlineWidth(node->Length);
@@ -167,20 +172,28 @@ void TMessageOut::drawText(TDrawTarget& target, const TMsgNode* node, const Ansi
                            bool planes) {
     TCanvas* canvas = target.Canvas();
     const AnsiString s = text.SubString(node->Start, node->Length);
-    const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(s) : 0;
-    drawRun(target, position(FLeft, node->X), position(FTop, FLineTop, foot), s, planes);
+    const int cell = canvas->TextHeight(s);
+    const int foot = *lineHeight_ != 0 ? *lineHeight_ - cell : 0;
+    const TRect at = PlaceOnPage(*this, node->X, std::int64_t{FLineTop} + foot, 0, cell);
+    drawRun(target, at.Left, at.Top, s, planes);
 }
 
 void TMessageOut::drawRuby(TDrawTarget& target, const TMsgNode* node, const AnsiString& text,
                            bool planes) {
     // The reading's cell stands on the cell of its base, which stands on the line's foot.
     TCanvas* canvas = target.Canvas();
+    // Vertical, the reading stands on the right of its base.
     const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(AnsiString()) : 0;
-    const int baseTop = position(FTop, FLineTop, foot);
+    const std::int64_t baseTop = std::int64_t{FLineTop} + foot;
     const AnsiString s = text.SubString(node->Start, node->Length);
     TRubyFont small(canvas->Font, planes ? FColorPlane->Canvas()->Font : nullptr,
                     planes ? FMaskPlane->Canvas()->Font : nullptr);
-    drawRun(target, position(FLeft, node->X), baseTop - canvas->TextHeight(s), s, planes);
+    // The reading's cell comes just before the base's across the line: above it, or right of
+    // it.
+    const int cell = canvas->TextHeight(s);
+    const TRect base = PlaceOnPage(*this, node->X, baseTop, 0, cell);
+    drawRun(target, FVertical ? base.Left + cell : base.Left,
+            FVertical ? base.Top : base.Top - cell, s, planes);
 }
 
 void TMessageOut::drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes) {
@@ -233,9 +246,7 @@ TRect TMessageOut::KeyWaitCursorRect(const TMsgNode* node) {
 }
 
 TRect TMessageOut::cursorRect(TCanvas& canvas, const TMsgNode* node) {
-    const int x = position(FLeft, node->X);
-    const int y = position(FTop, FLineTop);
-    return TRect{x, y, x + canvas.TextWidth(FKeyWaitChar), y + *lineHeight_};
+    return PlaceOnPage(*this, node->X, FLineTop, canvas.TextWidth(FKeyWaitChar), *lineHeight_);
 }
 
 void TMessageOut::ShowKeyWaitCursor(const TMsgNode* node, bool shown) {
@@ -244,10 +255,12 @@ void TMessageOut::ShowKeyWaitCursor(const TMsgNode* node, bool shown) {
 
 void TMessageOut::showCursor(TDrawTarget& target, const TMsgNode* node, bool shown) {
     TCanvas* canvas = target.Canvas();
-    const int x = position(FLeft, node->X);
     if (shown) {
-        const int foot = *lineHeight_ != 0 ? *lineHeight_ - canvas->TextHeight(FKeyWaitChar) : 0;
-        const int y = position(FTop, FLineTop, foot);
+        const int cell = canvas->TextHeight(FKeyWaitChar);
+        const int foot = *lineHeight_ != 0 ? *lineHeight_ - cell : 0;
+        const TRect at = PlaceOnPage(*this, node->X, std::int64_t{FLineTop} + foot, 0, cell);
+        const int x = at.Left;
+        const int y = at.Top;
         canvas->TextOut(x, y, FKeyWaitChar);
         target.Refresh(canvas->TextBounds(x, y, FKeyWaitChar).United(cursorRect(*canvas, node)));
     } else {

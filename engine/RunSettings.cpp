@@ -37,6 +37,9 @@ TRunSettings RunSettingsOf(const TMessageOut& engine) {
     s.LatinSpacing = engine.FLatinSpacing;
     s.Justify = engine.FJustify;
     s.BookRuby = engine.FBookRuby;
+    s.Vertical = engine.FVertical;
+    s.DigitsAcross = engine.FDigitsAcross;
+    s.Emphasis = engine.FEmphasis;
     return s;
 }
 
@@ -73,6 +76,9 @@ void ApplyRunSettings(const TRunSettings& s, TMessageOut& engine) {
     engine.FLatinSpacing = s.LatinSpacing;
     engine.FJustify = s.Justify;
     engine.FBookRuby = s.BookRuby;
+    engine.FVertical = s.Vertical;
+    engine.FDigitsAcross = s.DigitsAcross;
+    engine.FEmphasis = s.Emphasis;
 }
 
 void ApplyRunFont(const TRunSettings& s, TCanvas& canvas) {

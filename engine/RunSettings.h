@@ -70,6 +70,9 @@ struct TRunSettings {
     bool LatinSpacing = false;
     bool Justify = false;
     bool BookRuby = false;
+    bool Vertical = false;
+    bool DigitsAcross = false;
+    bool Emphasis = false;
 
     std::int32_t BoxWidth() const { return Right - Left; }
     std::int32_t BoxHeight() const { return Bottom - Top; }

@@ -29,6 +29,8 @@ void TMessageOut::createPlanes(const TFont& savedFont) {
     FColorPlane->Canvas()->Brush->Style = bsClear;
     FColorPlane->Canvas()->Encoding = canvas->Encoding;
     FColorPlane->Canvas()->Antialias = canvas->Antialias;
+    FColorPlane->Canvas()->Vertical = canvas->Vertical;
+    FColorPlane->Canvas()->DigitsAcross = canvas->DigitsAcross;
 
     FMaskPlane = new TBitmap;
     FMaskPlane->SetSize(w, h);
@@ -39,6 +41,8 @@ void TMessageOut::createPlanes(const TFont& savedFont) {
     FMaskPlane->Canvas()->Brush->Style = bsClear;
     FMaskPlane->Canvas()->Encoding = canvas->Encoding;
     FMaskPlane->Canvas()->Antialias = canvas->Antialias;
+    FMaskPlane->Canvas()->Vertical = canvas->Vertical;
+    FMaskPlane->Canvas()->DigitsAcross = canvas->DigitsAcross;
 }
 
 void TMessageOut::freePlanes() {
@@ -49,6 +53,10 @@ void TMessageOut::freePlanes() {
 }
 
 void TMessageOut::scroll(TDrawTarget& target) {
+    if (FVertical) {
+        scrollSideways(target);
+        return;
+    }
     // In 64 bits, since the host may set any box: an empty or inverted box is 0 high.
     const std::int64_t boxWidth =
         std::clamp<std::int64_t>(std::int64_t{FRight} - FLeft, 0, INT32_MAX);

@@ -2,8 +2,9 @@
 // host's input and time taken from the input too: advances of any length, presses, the held
 // button, skips and the auto mode at any point, so that key waits, the hurry path and scrolls are
 // all reached. The typography options (ruby, outlines of every width, the line-breaking rules,
-// punctuation pauses) come from the settings as well, and the event handler may answer key
-// waits and marks from inside itself. Then presses keep coming, and the message must end.
+// punctuation pauses, vertical text with digits across and emphasis) come from the settings as
+// well, and the event handler may answer key waits and marks from inside itself. Then presses
+// keep coming, and the message must end.
 //
 // Input: 8 bytes of settings, a count n, n operations of 2 bytes, and the message. The
 // typography takes the parts of the settings that nothing else reads (data[0] / 6,
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.outline = typography & 2;
     o.punctuationPause = typography & 4;
     o.lineBreak = static_cast<msgview::LineBreak>((typography >> 3) % 4);
+    o.vertical = o.digitsAcross = o.emphasis = typography & 32;
     // -1 to 5: the widths that are held to the range too.
     o.outlineWidth = static_cast<int>(data[2] / 40) - 1;
     o.outlineColor = {data[4], data[3], data[2]};

@@ -3,6 +3,9 @@
 #include "GlyphBlit.h"
 #include "PixelImage.h"
 #include "TextMetrics.h"
+#include "VerticalText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,18 +23,28 @@ struct TCanvas::FontCache {
     int size = 0;
     std::uint8_t style = 0;
     std::shared_ptr<FontFace> face;
+    std::shared_ptr<VerticalFace> vertical;
 
     // The name's stamp, not its bytes, on every call: a name set again to the same bytes costs
     // one comparison of the bytes, and from then on the stamp is the face's.
     FontFace& faceFor(const TFont& f) {
         if (face && f.Size == size && f.Style.Bits() == style && f.Name.Stamp() == name.Stamp())
             return *face;
-        if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name.Text() == name.Text()))
+        if (!face || f.Size != size || f.Style.Bits() != style ||
+            !(f.Name.Text() == name.Text())) {
             face = FaceFor(f);
+            vertical.reset();
+        }
         name = f.Name;
         size = f.Size;
         style = f.Style.Bits();
         return *face;
+    }
+    VerticalFace& verticalFor(const TFont& f) {
+        faceFor(f);
+        if (!vertical)
+            vertical = VerticalFaceFor(f);
+        return *vertical;
     }
 };
 
@@ -41,14 +54,21 @@ TCanvas::TCanvas(TPixelImage* image)
 TCanvas::~TCanvas() = default;
 
 int TCanvas::TextWidth(const AnsiString& s) {
+    if (Vertical)
+        return cache_->verticalFor(font_).advance(s.view(), Encoding, DigitsAcross);
     return cache_->faceFor(font_).width(s.view(), Encoding);
 }
 
 int TCanvas::TextWidth(std::string_view text, std::size_t length, TRunMeasure& measure) {
+    if (Vertical)
+        return cache_->verticalFor(font_).prefixAdvance(text, length, measure, Encoding,
+                                                        DigitsAcross);
     return cache_->faceFor(font_).prefixWidth(text, length, measure, Encoding);
 }
 
 TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
+    if (Vertical)
+        return verticalBounds(x, y, s);
     FontFace& face = cache_->faceFor(font_);
     TRect cell{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     if (s.IsEmpty())
@@ -77,6 +97,10 @@ void TCanvas::TextOut(int x, int y, const AnsiString& s) {
 void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const Offset> offsets) {
     if (!image_ || image_->isNull() || offsets.empty())
         return;
+    if (Vertical) {
+        verticalTextOut(x, y, s, offsets);
+        return;
+    }
     FontFace& face = cache_->faceFor(font_);
     TPixelImage& target = *image_;
     const int ascent = face.ascent();
@@ -101,4 +125,27 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
     face.draw(layer, -ink.Left, -ink.Top + ascent, s.view(), Encoding, font_.Color, Antialias);
     for (const Offset& o : offsets)
         BlendLayer(target, layer, x + o.dx + ink.Left, y + o.dy + ink.Top);
+}
+
+TRect TCanvas::verticalBounds(int x, int y, const AnsiString& s) {
+    VerticalFace& face = cache_->verticalFor(font_);
+    const TRect cell{x, y, x + face.width(), y + face.advance(s.view(), Encoding, DigitsAcross)};
+    if (s.IsEmpty())
+        return cell;
+    const TRect ink = face.inkBox(s.view(), Encoding, DigitsAcross);
+    if (ink.IsEmpty())
+        return cell;
+    return cell.United({x + ink.Left - 1, y + ink.Top - 1, x + ink.Right + 1, y + ink.Bottom + 1});
+}
+
+void TCanvas::verticalTextOut(int x, int y, const AnsiString& s, std::span<const Offset> offsets) {
+    VerticalFace& face = cache_->verticalFor(font_);
+    const int length = face.advance(s.view(), Encoding, DigitsAcross);
+    for (const Offset& o : offsets) {
+        if (brush_.Style == bsSolid)
+            FillRect(*image_, {x + o.dx, y + o.dy, x + o.dx + face.width(), y + o.dy + length},
+                     argbOf(brush_.Color));
+        face.draw(*image_, x + o.dx, y + o.dy, s.view(), Encoding, DigitsAcross, font_.Color,
+                  Antialias);
+    }
 }

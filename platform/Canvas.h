@@ -47,6 +47,12 @@ public:
     TTextEncoding Encoding = teShiftJis;
     // Smooth glyph edges. Off unless set, so that raster operations on drawn text stay exact.
     bool Antialias = false;
+    // Text runs down a column instead of across a line (see VerticalText.h): widths are
+    // lengths down the column, TextHeight is the column's width, and TextOut places the
+    // top-left corner of the column's first cell. Off unless set.
+    bool Vertical = false;
+    // With Vertical, two or three digits in a row are set across in one em.
+    bool DigitsAcross = false;
 
     void TextOut(int x, int y, const AnsiString& s);
     // TextOut(x + dx, y + dy, s) for every offset, in order, at the cost of one: outlines draw
@@ -75,6 +81,8 @@ public:
 
 private:
     struct FontCache;
+    TRect verticalBounds(int x, int y, const AnsiString& s);
+    void verticalTextOut(int x, int y, const AnsiString& s, std::span<const Offset> offsets);
     TPixelImage* image_;
     TFont font_;
     TBrush brush_;

@@ -159,6 +159,18 @@ struct Options {
     // side, a wide one reaching into the room a shorter neighbour leaves, and the whole reading
     // over the whole base where they do not.
     bool bookRuby = false;
+    // Vertical text: lines become columns down the box, from its right edge leftward, broken
+    // where the same lines across would break; characters upright or turned as Unicode's
+    // vertical orientation says, in the font's vertical forms; ruby on the right; the scroll
+    // effects move the columns sideways. Events, the layout query and the history give places
+    // as drawn: a line's rectangle is its column.
+    bool vertical = false;
+    // With vertical, two or three digits in a row set across in one em (tate-chu-yoko).
+    bool digitsAcross = false;
+    // Emphasis dots (kenten): a tag "<Etext>" sets a black dot in half the size beside each
+    // character of text, above it across, on its right in vertical text; the text is never
+    // split across lines. Off, the tag is unknown and vanishes.
+    bool emphasis = false;
     // Off, style, colour, size, speed and outline tags take no time: "ab<clRed>cd" types at
     // 60, 60, 60 ms. On, each waits a character's time after it as Execute does (60, 120, 60),
     // for pictures and timing equal to Execute's. Wait, key-wait and mark tags wait either way.

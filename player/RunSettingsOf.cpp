@@ -86,6 +86,9 @@ TRunSettings runSettingsOf(const Options& options, const Rect& box) {
     s.LatinSpacing = options.latinSpacing;
     s.Justify = options.justify;
     s.BookRuby = options.bookRuby;
+    s.Vertical = options.vertical;
+    s.DigitsAcross = options.digitsAcross;
+    s.Emphasis = options.emphasis;
     return s;
 }
 

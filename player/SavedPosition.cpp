@@ -93,6 +93,9 @@ std::uint64_t settingsDigest(const Options& o, const Rect& box) {
     d.add(o.shadowColor);
     d.add(o.outlineColor);
     addWhenSet(d, 1, o.bookRuby);
+    addWhenSet(d, 2, o.vertical);
+    addWhenSet(d, 3, o.digitsAcross);
+    addWhenSet(d, 4, o.emphasis);
     return d.value();
 }
 

@@ -1,5 +1,6 @@
 #include "player/TextEvents.h"
 
+#include "engine/VerticalLayout.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8.h"
@@ -14,6 +15,10 @@ namespace {
 // A place in 64 bits held to the int range, as playback holds the places it draws at.
 int place(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
+}
+
+Rect rectOf(const TRect& r) {
+    return {r.Left, r.Top, r.Width(), r.Height()};
 }
 
 char32_t codePointOf(std::string_view bytes, TTextEncoding encoding) {
@@ -71,9 +76,8 @@ void TextEvents::played(const TMsgNode& node, const AnsiString& text, const TMes
         if (linePending_)
             lineBegun(engine, out);
         markIndex_ = shown_;
-        markPlace_ = {place(static_cast<long long>(engine.FLeft) + node.X),
-                      place(static_cast<long long>(engine.FTop) + engine.FLineTop), 0,
-                      engine.CurrentLineHeight()};
+        markPlace_ =
+            rectOf(PlaceOnPage(engine, node.X, engine.FLineTop, 0, engine.CurrentLineHeight()));
         break;
     default:
         break;
@@ -92,9 +96,14 @@ void TextEvents::lineBegun(const TMessageOut& engine, std::vector<Event>& out) {
     if (pagePending_)
         out.push_back(event(Event::Type::PageBegun, shown_, box_));
     pagePending_ = false;
-    out.push_back(event(Event::Type::LineBegun, shown_,
-                        {box_.x, place(static_cast<long long>(engine.FTop) + engine.FLineTop),
-                         box_.width, lineHeight_}));
+    // Vertical, a line is its column, the box's height long.
+    const Rect line =
+        engine.FVertical
+            ? Rect{PlaceOnPage(engine, 0, engine.FLineTop, 0, lineHeight_).Left, box_.y,
+                   lineHeight_, box_.height}
+            : Rect{box_.x, place(static_cast<long long>(engine.FTop) + engine.FLineTop), box_.width,
+                   lineHeight_};
+    out.push_back(event(Event::Type::LineBegun, shown_, line));
 }
 
 void TextEvents::characters(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
@@ -109,8 +118,7 @@ void TextEvents::characters(const TMsgNode& node, const AnsiString& text, const 
     const int cell = canvas.TextHeight(s);
     const int lineHeight = engine.CurrentLineHeight();
     const int foot = lineHeight != 0 ? lineHeight - cell : 0;
-    const long long left = static_cast<long long>(engine.FLeft) + node.X;
-    const int top = place(static_cast<long long>(engine.FTop) + engine.FLineTop + foot);
+    const long long across = static_cast<long long>(engine.FLineTop) + foot;
     TRunMeasure measure;
     int before = 0;
     for (int i = 1; i <= s.Length();) {
@@ -118,7 +126,9 @@ void TextEvents::characters(const TMsgNode& node, const AnsiString& text, const 
         const std::size_t end = static_cast<std::size_t>(i - 1 + length);
         const int after = canvas.TextWidth(s.view(), end, measure);
         out.push_back(
-            event(Event::Type::Character, shown_, {place(left + before), top, after - before, cell},
+            event(Event::Type::Character, shown_,
+                  rectOf(PlaceOnPage(engine, static_cast<long long>(node.X) + before, across,
+                                     after - before, cell)),
                   codePointOf(s.view().substr(static_cast<std::size_t>(i - 1)), engine.FEncoding),
                   static_cast<long long>(node.Start) - 1 + (i - 1), length));
         ++shown_;

@@ -14,7 +14,8 @@ namespace {
 // Gathers the text events into pages and lines.
 class Gatherer {
 public:
-    Gatherer(std::string_view message, const Rect& box) : message_(message), box_(box) {}
+    Gatherer(std::string_view message, const Rect& box, bool vertical)
+        : message_(message), box_(box), vertical_(vertical) {}
 
     void take(const Event& e) {
         switch (e.type) {
@@ -29,7 +30,7 @@ public:
             line.firstCharacter = line.endCharacter = e.index;
             line.firstByte = line.endByte = next;
             line.where = moved(e.where);
-            line.height = e.where.height;
+            line.height = vertical_ ? e.where.width : e.where.height;
             if (layout_.pages.empty())
                 layout_.pages.emplace_back();
             layout_.pages.back().lines.push_back(line);
@@ -47,7 +48,9 @@ public:
             line.endCharacter = e.index + 1;
             line.endByte = e.byte + e.bytes;
             nextByte_ = line.endByte;
-            if (e.where.x + e.where.width > box_.width)
+            // Vertical, a line's length runs down the box.
+            if (vertical_ ? e.where.y + e.where.height > box_.height
+                          : e.where.x + e.where.width > box_.width)
                 line.tooWide = true;
             break;
         }
@@ -72,7 +75,7 @@ public:
         }
         layout_.fits = layout_.pages.size() <= 1 && layout_.droppedByte < 0;
         for (const LayoutPage& page : layout_.pages) {
-            layout_.fits = layout_.fits && page.height <= box_.height;
+            layout_.fits = layout_.fits && page.height <= (vertical_ ? box_.width : box_.height);
             for (const LayoutLine& line : page.lines)
                 layout_.fits = layout_.fits && !line.tooWide;
         }
@@ -98,6 +101,7 @@ private:
 
     std::string_view message_;
     Rect box_;
+    bool vertical_;
     TextLayout layout_;
     bool open_ = false;
     bool empty_ = true;
@@ -123,7 +127,7 @@ bool layOut(std::string_view message, const Options& options, const Rect& box, T
     Options o = options;
     o.textEvents = true;
     player.setOptions(o);
-    Gatherer gatherer(message, box);
+    Gatherer gatherer(message, box, options.vertical);
     player.onEvent([&](const Event& e) { gatherer.take(e); });
     if (!player.start(message, error))
         return false;

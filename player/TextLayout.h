@@ -20,10 +20,11 @@ struct LayoutLine {
     // line's range is empty, at the first byte after the line before it and its '#'.
     long long firstByte = 0;
     long long endByte = 0;
-    // Across the text box, as high as the line: the LineBegun event's rectangle.
+    // Across the text box, as high as the line: the LineBegun event's rectangle. With
+    // Options::vertical the line is a column: down the box, as wide as height.
     Rect where;
     int height = 0;
-    // The right edge of its last character lies past the box.
+    // The right edge of its last character lies past the box (vertical: its bottom edge).
     bool tooWide = false;
     LineEnd end = LineEnd::End;
 };
@@ -31,6 +32,7 @@ struct LayoutLine {
 struct LayoutPage {
     std::vector<LayoutLine> lines;
     // The sum of its lines' heights; more than the box's height when one line alone is taller.
+    // Vertical, the sum of its columns' widths, against the box's width.
     int height = 0;
 };
 

@@ -229,6 +229,10 @@ private:
         if (line_.first == 0)
             return;
         const int at = line_.first;
+        if (settings_.Vertical) {
+            endColumn(at);
+            return;
+        }
         if (line_.height > settings_.BoxHeight())
             result_.findings.push_back({Kind::LineTooHigh, at,
                                         "a line " + std::to_string(line_.height) +
@@ -239,6 +243,21 @@ private:
                                         "a line " + std::to_string(line_.right) +
                                             " pixels wide does not fit the box, which is " +
                                             std::to_string(settings_.BoxWidth()) + " wide"});
+        line_ = Line{};
+    }
+
+    // Vertical text's lines are columns: their length runs down the box, their height across.
+    void endColumn(int at) {
+        if (line_.height > settings_.BoxWidth())
+            result_.findings.push_back({Kind::LineTooHigh, at,
+                                        "a column " + std::to_string(line_.height) +
+                                            " pixels wide does not fit the box, which is " +
+                                            std::to_string(settings_.BoxWidth()) + " wide"});
+        if (line_.right > settings_.BoxHeight())
+            result_.findings.push_back({Kind::LineTooWide, at,
+                                        "a column " + std::to_string(line_.right) +
+                                            " pixels long does not fit the box, which is " +
+                                            std::to_string(settings_.BoxHeight()) + " high"});
         line_ = Line{};
     }
 

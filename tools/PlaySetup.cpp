@@ -79,6 +79,9 @@ msgview::Options playerOptions(const RenderOptions& options, msgview::Encoding e
     o.latinSpacing = options.latinSpacing;
     o.justify = options.justify;
     o.bookRuby = options.bookRuby;
+    o.vertical = options.vertical;
+    o.digitsAcross = options.digitsAcross;
+    o.emphasis = options.emphasis;
     return o;
 }
 

@@ -177,6 +177,9 @@ const std::map<std::string, OptionRule>& optionTable() {
         {"--latin-spacing", {false, flag(&RenderOptions::latinSpacing, true)}},
         {"--justify", {false, flag(&RenderOptions::justify, true)}},
         {"--book-ruby", {false, flag(&RenderOptions::bookRuby, true)}},
+        {"--vertical", {false, flag(&RenderOptions::vertical, true)}},
+        {"--digits-across", {false, flag(&RenderOptions::digitsAcross, true)}},
+        {"--emphasis", {false, flag(&RenderOptions::emphasis, true)}},
         {"--picture", {true, text(&RenderOptions::picture, "picture")}},
         {"--size", {true, setSize}},
         {"--out", {true, text(&RenderOptions::outDir, "output folder")}},
@@ -404,6 +407,11 @@ Options:
       --book-ruby         with --ruby, rubies as books set them: a wide reading spreads its
                           base and may reach over neighbouring kana; "<R東京|とう|きょう>"
                           sets each character's reading over it where each fits
+      --vertical          vertical text: columns down the box from its right edge leftward,
+                          characters upright or turned, ruby on the right, scrolls sideways
+      --digits-across     with --vertical, two or three digits in a row set across in one em
+                          (tate-chu-yoko)
+      --emphasis          a tag <Etext> sets a dot beside each character of text (kenten)
   -p, --picture FILE      play over this BMP picture (default: a white image)
   -s, --size WxH          the image's size (default: the picture's, or 409x217); a picture
                           lies at its top-left corner, on white

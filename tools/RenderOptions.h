@@ -67,6 +67,9 @@ struct RenderOptions {
     bool latinSpacing = false;
     bool justify = false;
     bool bookRuby = false;
+    bool vertical = false;
+    bool digitsAcross = false;
+    bool emphasis = false;
 };
 
 enum class ParseOutcome { Run, Help, Error };

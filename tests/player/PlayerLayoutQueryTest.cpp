@@ -82,7 +82,7 @@ void expectSameAsPlaying(const std::string& message, const msgview::Options& o, 
             ASSERT_LT(line, lines.size());
             EXPECT_EQ(e.where, lines[line]->where);
             EXPECT_EQ(e.index, lines[line]->firstCharacter);
-            EXPECT_EQ(e.where.height, lines[line]->height);
+            EXPECT_EQ(o.vertical ? e.where.width : e.where.height, lines[line]->height);
             total += lines[line]->height;
             ++line;
         }
@@ -113,9 +113,13 @@ void expectSameAsPlaying(const std::string& message, const msgview::Options& o, 
             if (run.end.pixel(x, y) == run.before.pixel(x, y))
                 continue;
             bool inside = false;
+            // A column's glyphs may overhang its ends by a pixel, as a line's overhang its sides.
             for (const msgview::LayoutLine& l : last.lines)
-                inside = inside || (x >= l.where.x - 1 && x <= l.where.x + l.where.width &&
-                                    y >= l.where.y && y < l.where.y + l.height);
+                inside = inside ||
+                         (o.vertical ? x >= l.where.x && x < l.where.x + l.height &&
+                                           y >= l.where.y - 1 && y <= l.where.y + l.where.height
+                                     : x >= l.where.x - 1 && x <= l.where.x + l.where.width &&
+                                           y >= l.where.y && y < l.where.y + l.height);
             EXPECT_TRUE(inside) << "ink at " << x << "," << y;
             if (!inside)
                 return;
@@ -138,6 +142,38 @@ TEST(PlayerLayoutQueryTest, TheAnswerIsWhatPlayingReportsAndDraws) {
                         encoding == Encoding::Utf8 ? message : Utf8ToShiftJis(message);
                     expectSameAsPlaying(text, o, box);
                 }
+}
+
+// Vertical, the lines are columns from the box's right edge leftward, the box's height long,
+// as wide as their height; the answer is still what playing reports and draws.
+TEST(PlayerLayoutQueryTest, VerticalLinesAreColumnsFromTheRight) {
+    for (const char* message : messages)
+        for (const Rect& box : boxes)
+            for (const Effect effect : effects) {
+                SCOPED_TRACE(std::string(message) + " in " + std::to_string(box.width) + "x" +
+                             std::to_string(box.height) + " effect " +
+                             std::to_string(static_cast<int>(effect)));
+                msgview::Options o = quickOptions(effect, Encoding::Utf8);
+                o.vertical = true;
+                expectSameAsPlaying(message, o, box);
+                msgview::TextLayout layout;
+                ASSERT_TRUE(msgview::layOut(message, o, box, layout));
+                for (const msgview::LayoutPage& page : layout.pages) {
+                    int right = box.x + box.width;
+                    for (const msgview::LayoutLine& line : page.lines) {
+                        EXPECT_EQ(line.where.y, box.y);
+                        EXPECT_EQ(line.where.height, box.height);
+                        EXPECT_EQ(line.where.width, line.height);
+                        // The scroll effects' lines stand where each scrolls in; EFF_NONE names
+                        // the line it cuts at the place of the one before.
+                        if (effect != Effect::LineScroll && effect != Effect::CharScroll &&
+                            effect != Effect::None) {
+                            EXPECT_EQ(line.where.x + line.where.width, right);
+                        }
+                        right = line.where.x;
+                    }
+                }
+            }
 }
 
 struct LinesCase {

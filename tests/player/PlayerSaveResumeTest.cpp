@@ -17,6 +17,7 @@ struct Case {
     Effect effect;
     const char* message;
     int blinkMs;
+    bool vertical = false;
 };
 
 const Case cases[] = {
@@ -25,6 +26,9 @@ const Case cases[] = {
     {"scroll", Effect::CharScroll, "1#2#3<KEY>#4#5#6", 40},
     {"lines", Effect::LineKeyWait, "one#two#three#four#five", 70},
     {"page at once", Effect::KeyWait, "<FAST>fast<SLOW>slow<@m>x<KEY>y", 30},
+    {"vertical characters", Effect::CharKeyWait, "ab<clRed>cd<KEY>ef#gh<W3>ij", 50, true},
+    {"vertical scroll", Effect::CharScroll,
+     "1#2#3<KEY>#4#5#6#7#8#9#10#11#12#13#14#15#16#17#18#19#20", 40, true},
 };
 
 msgview::Options optionsOf(const Case& c) {
@@ -33,6 +37,7 @@ msgview::Options optionsOf(const Case& c) {
     o.blinkMs = c.blinkMs;
     o.lastKeyWait = true;
     o.textEvents = true;
+    o.vertical = c.vertical;
     return o;
 }
 

@@ -196,6 +196,30 @@ const AgreementCase Cases[] = {
      1},
     {"a line wider than the box", "\xE6\xBC\xA2\xE5\xAD\x97#ab", utf8(), 4, 40, 0},
     {"a line higher than the box", "A#<+20>B#C", utf8(), 200, 22, 0},
+    {"vertical Japanese", Japanese, with(utf8(), [](msgview::Options& o) { o.vertical = true; }),
+     40, 50, 0},
+    {"vertical ruby and digits across", RubyLines + "12#345",
+     with(utf8(),
+          [](msgview::Options& o) {
+              o.vertical = true;
+              o.ruby = true;
+              o.digitsAcross = true;
+          }),
+     60, 200, 0},
+    {"emphasis on", "a<Ebc>#d<Eef>g", with(utf8(), [](msgview::Options& o) { o.emphasis = true; }),
+     200, 60, 0},
+    {"emphasis off: its tags are unknown", "a<Ebc>#d<Eef>g", utf8(), 200, 60, 2},
+    {"vertical emphasis", "a<Ebc>#d<Eef>g",
+     with(utf8(),
+          [](msgview::Options& o) {
+              o.vertical = true;
+              o.emphasis = true;
+          }),
+     60, 200, 0},
+    {"a column longer than the box", "\xE6\xBC\xA2\xE5\xAD\x97#ab",
+     with(utf8(), [](msgview::Options& o) { o.vertical = true; }), 40, 4, 0},
+    {"a column wider than the box", "A#<+20>B#C",
+     with(utf8(), [](msgview::Options& o) { o.vertical = true; }), 22, 200, 0},
 };
 
 struct EffectCase {

@@ -65,6 +65,9 @@ TEST(TypographyFlags, TypesettingFlagsReachTheSettings) {
         {"--latin-spacing", &RenderOptions::latinSpacing, &TRunSettings::LatinSpacing},
         {"--justify", &RenderOptions::justify, &TRunSettings::Justify},
         {"--book-ruby", &RenderOptions::bookRuby, &TRunSettings::BookRuby},
+        {"--vertical", &RenderOptions::vertical, &TRunSettings::Vertical},
+        {"--digits-across", &RenderOptions::digitsAcross, &TRunSettings::DigitsAcross},
+        {"--emphasis", &RenderOptions::emphasis, &TRunSettings::Emphasis},
     };
     const TextBox box{0, 0, 100, 50};
     for (const Row& row : rows) {
@@ -141,7 +144,8 @@ TEST(TypographyFlags, HelpNamesEachFlag) {
     for (const char* flag :
          {"--line-break", "--ruby", "--outline ", "--outline-color", "--outline-width",
           "--punctuation-pause", "--escapes", "--hanging-punctuation", "--punctuation-spacing",
-          "--latin-spacing", "--justify", "--book-ruby"})
+          "--latin-spacing", "--justify", "--book-ruby", "--vertical", "--digits-across",
+          "--emphasis"})
         EXPECT_NE(usageText().find(flag), std::string::npos) << flag;
 }
 
