@@ -78,7 +78,8 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
     TPixelImage& target = *image_;
     const int ascent = face.ascent();
     if (brush_.Style == bsSolid || offsets.size() == 1 || s.IsEmpty()) {
-        const int w = face.width(s.view(), Encoding);
+        // Only a solid brush needs the width.
+        const int w = brush_.Style == bsSolid ? face.width(s.view(), Encoding) : 0;
         for (const Offset& o : offsets) {
             if (brush_.Style == bsSolid)
                 FillRect(target, {x + o.dx, y + o.dy, x + o.dx + w, y + o.dy + face.height()},
