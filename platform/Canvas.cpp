@@ -47,12 +47,13 @@ int TCanvas::TextWidth(std::string_view text, std::size_t length, TRunMeasure& m
 
 TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     FontFace& face = cache_->faceFor(font_);
-    TRect cell{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     if (s.IsEmpty())
-        return cell;
+        return TRect{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     // The ink box is measured from the baseline origin; a pixel of slack on every side covers
     // the rounding of hinted outlines and of antialiased edges.
-    const TRect ink = face.inkBox(s.view(), Encoding);
+    TRect ink;
+    const int width = face.widthAndInk(s.view(), Encoding, ink);
+    const TRect cell{x, y, x + width, y + face.height()};
     const int baseline = y + face.ascent();
     return cell.United(
         {x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1, baseline + ink.Bottom + 1});

@@ -244,6 +244,34 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
     return run.settledWidth + last;
 }
 
+const FontFace::Ink& FontFace::inkOf(std::uint32_t key, std::string_view character,
+                                     TTextEncoding encoding) {
+    Ink& ink = this->character(key).ink;
+    if (ink.state == Ink::Unknown) {
+        const std::u16string c = DrawableText(character, encoding);
+        const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
+        ink.state = alone ? Ink::Known : Ink::FromContext;
+        if (alone)
+            ink.box = boundingRect(c);
+    }
+    return ink;
+}
+
+int FontFace::widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink) {
+    // One character, as playback bounds what it draws: both from its one entry.
+    if (std::uint32_t key = 0; measureCache && singleCharacter(s, encoding, key)) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        const Ink& known = inkOf(key, s, encoding);
+        if (known.state == Ink::Known) {
+            const EdgeRect& b = known.box;
+            ink = {b.x1, b.y1, b.x2 + 1, b.y2 + 1};
+            return advanceOf(key, s, encoding);
+        }
+    }
+    ink = inkBox(s, encoding);
+    return width(s, encoding);
+}
+
 TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
     EdgeRect box;
     int x = 0;
@@ -273,15 +301,8 @@ TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
     {
         const std::lock_guard<std::mutex> guard(lock_);
         forEachCharacter(s, 0, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
-            Ink& ink = character(key).ink;
             const std::string_view bytes = s.substr(i, n);
-            if (ink.state == Ink::Unknown) {
-                const std::u16string c = DrawableText(bytes, encoding);
-                const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
-                ink.state = alone ? Ink::Known : Ink::FromContext;
-                if (alone)
-                    ink.box = boundingRect(c);
-            }
+            const Ink& ink = inkOf(key, bytes, encoding);
             if (ink.state == Ink::FromContext) {
                 fromContext = true;
                 return false;

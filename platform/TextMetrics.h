@@ -55,6 +55,8 @@ public:
     // advances give them; where a character may take its shape from its neighbours, the whole
     // text's box. An empty text has an empty box at the origin.
     TRect inkBox(std::string_view s, TTextEncoding encoding);
+    // width(s) and inkBox(s) together, the box in ink.
+    int widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink);
 
     // Draws s with its baseline origin at (x, baselineY) in colour, smooth or one bit a pixel,
     // clipped to image. Colour glyphs (emoji) keep their own colours.
@@ -75,6 +77,8 @@ private:
     EdgeRect boundingRect(const std::u16string& text);
     int horizontalAdvance(std::u16string text);
     int measureCharacter(std::string_view character, TTextEncoding encoding);
+    // The ink of key, the single character character, worked out on first use; with lock_ held.
+    const Ink& inkOf(std::uint32_t key, std::string_view character, TTextEncoding encoding);
     // The advance of key, the single character character, measured on first use; with lock_
     // held.
     std::int32_t advanceOf(std::uint32_t key, std::string_view character, TTextEncoding encoding);
