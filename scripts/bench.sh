@@ -22,7 +22,7 @@ reps=${REPS:-5}
 cold_runs=${COLD_RUNS:-9}
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-all="layout_bench layout_cold_bench playback_bench scroll_bench wait_cpu_bench sample_bench memory_bench"
+all="layout_bench layout_cold_bench playback_bench player_bench scroll_bench wait_cpu_bench sample_bench memory_bench"
 
 program_of() {
     local program="$BUILD_DIR/bench/$1"
