@@ -160,9 +160,21 @@ FontFace::Character& FontFace::character(std::uint32_t key) {
     return (*page)[key % CharacterPage];
 }
 
+std::int32_t& FontFace::advanceSlot(std::uint32_t key) {
+    const std::size_t pageIndex = key >> 8;
+    if (pageIndex >= advances_.size())
+        advances_.resize(pageIndex + 1);
+    auto& page = advances_[pageIndex];
+    if (!page) {
+        page = std::make_unique<std::array<std::int32_t, 256>>();
+        page->fill(-1);
+    }
+    return (*page)[key & 0xFF];
+}
+
 std::int32_t FontFace::advanceOf(std::uint32_t key, std::string_view character,
                                  TTextEncoding encoding) {
-    std::int32_t& a = this->character(key).advance;
+    std::int32_t& a = advanceSlot(key);
     if (a < 0)
         a = measureCharacter(character, encoding);
     return a;
@@ -363,7 +375,10 @@ bool FontFace::inkOf(GlyphEngine& engine, PlacedGlyph& g) {
 
 FontFace::PlacedCharacter& FontFace::placedCharacter(std::uint32_t key, std::string_view character,
                                                      TTextEncoding encoding, bool antialias) {
-    PlacedCharacter& placed = this->character(key).placed[antialias ? 1 : 0];
+    Character& c = this->character(key);
+    if (antialias && !c.smooth)
+        c.smooth = std::make_unique<PlacedCharacter>();
+    PlacedCharacter& placed = antialias ? *c.smooth : c.mono;
     if (placed.layout)
         return placed;
     const std::u16string text = DrawableText(character, encoding);

@@ -126,15 +126,21 @@ private:
     int height_ = 0;
     int ascent_ = 0;
     std::mutex lock_;
-    // What is known of a single character: what measuring and drawing it one at a time, as a
-    // message types out, take from here with no decoding, shaping or lookup of glyphs, kept
-    // together so that typing a character reads little memory.
-    struct alignas(64) Character {
-        std::int32_t advance = -1; // -1 until measured
+    // Advances by key (a Shift-JIS code below 0x10000, a Unicode code point plus 0x10000
+    // above), in pages of 256 made on first use; -1 until measured. Apart from what drawing
+    // keeps, so that layout, which measures many characters it never draws, stays small.
+    std::vector<std::unique_ptr<std::array<std::int32_t, 256>>> advances_;
+    // With lock_ held.
+    std::int32_t& advanceSlot(std::uint32_t key);
+    // What drawing a single character one at a time, as a message types out, takes from here
+    // with no decoding, shaping or lookup of glyphs, kept together so that typing a character
+    // reads little memory.
+    struct Character {
         Ink ink;
-        PlacedCharacter placed[2]; // one bit a pixel, smooth; placed on first use
+        PlacedCharacter mono;                    // placed on first use
+        std::unique_ptr<PlacedCharacter> smooth; // made on first use
     };
-    static constexpr std::size_t CharacterPage = 128;
+    static constexpr std::size_t CharacterPage = 64;
     // With lock_ held.
     Character& character(std::uint32_t key);
     // Texts drawn lately, shaped; the oldest goes first.
@@ -144,8 +150,7 @@ private:
     };
     std::map<std::pair<std::u16string, bool>, Shaped> shaped_;
     std::list<std::pair<std::u16string, bool>> ages_;
-    // By key (a Shift-JIS code below 0x10000, a Unicode code point plus 0x10000 above), in pages
-    // made on first use. Bounded by the characters the encodings have.
+    // By key, in pages made on first use. Bounded by the characters the encodings have.
     std::vector<std::unique_ptr<std::array<Character, CharacterPage>>> characters_;
 };
 
