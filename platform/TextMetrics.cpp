@@ -256,8 +256,8 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
     return run.settledWidth + last;
 }
 
-const FontFace::Ink& FontFace::inkOf(std::uint32_t key, std::string_view character,
-                                     TTextEncoding encoding) {
+const FontFace::Ink& FontFace::characterInk(std::uint32_t key, std::string_view character,
+                                            TTextEncoding encoding) {
     Ink& ink = this->character(key).ink;
     if (ink.state == Ink::Unknown) {
         const std::u16string c = DrawableText(character, encoding);
@@ -273,7 +273,7 @@ int FontFace::widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink
     // One character, as playback bounds what it draws: both from its one entry.
     if (std::uint32_t key = 0; measureCache && singleCharacter(s, encoding, key)) {
         const std::lock_guard<std::mutex> guard(lock_);
-        const Ink& known = inkOf(key, s, encoding);
+        const Ink& known = characterInk(key, s, encoding);
         if (known.state == Ink::Known) {
             const EdgeRect& b = known.box;
             ink = {b.x1, b.y1, b.x2 + 1, b.y2 + 1};
@@ -314,7 +314,7 @@ TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
         const std::lock_guard<std::mutex> guard(lock_);
         forEachCharacter(s, 0, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
             const std::string_view bytes = s.substr(i, n);
-            const Ink& ink = inkOf(key, bytes, encoding);
+            const Ink& ink = characterInk(key, bytes, encoding);
             if (ink.state == Ink::FromContext) {
                 fromContext = true;
                 return false;

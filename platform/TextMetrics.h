@@ -78,7 +78,7 @@ private:
     int horizontalAdvance(std::u16string text);
     int measureCharacter(std::string_view character, TTextEncoding encoding);
     // The ink of key, the single character character, worked out on first use; with lock_ held.
-    const Ink& inkOf(std::uint32_t key, std::string_view character, TTextEncoding encoding);
+    const Ink& characterInk(std::uint32_t key, std::string_view character, TTextEncoding encoding);
     // The advance of key, the single character character, measured on first use; with lock_
     // held.
     std::int32_t advanceOf(std::uint32_t key, std::string_view character, TTextEncoding encoding);
