@@ -1,14 +1,21 @@
 #include "bench/CachedGlyphs.h"
 
+#include "platform/Canvas.h"
 #include "platform/FontResolver.h"
 #include "platform/FontSet.h"
 #include "platform/GlyphBlit.h"
 #include "platform/ScriptRuns.h"
+#include "platform/SysUtils.h"
 #include "platform/TextMetrics.h"
+
+#include <cstring>
 
 CachedGlyphs PlaceCachedGlyphs(const GeneratedMessage& m, int width, int height) {
     CachedGlyphs out;
+    // Measures only: the rectangles the canvas reports for each character, as playback uses.
+    TCanvas measure(nullptr);
     int x = 0, y = 0, lineHeight = 0;
+    bool newPage = true;
     for (qsizetype p = 0; p < m.paragraphs.size(); ++p) {
         const QString& text = m.paragraphs[p];
         for (const QTextLayout::FormatRange& range : m.formats[p]) {
@@ -21,6 +28,7 @@ CachedGlyphs PlaceCachedGlyphs(const GeneratedMessage& m, int width, int height)
                 f.Style << fsBold;
             if (qf.italic())
                 f.Style << fsItalic;
+            measure.Font->Assign(f);
             out.faces.push_back(FaceFor(f));
             out.sets.push_back(FontSetFor(RequestFor(f, false), script::Common));
             GlyphEngine* engine = out.sets.back()->primary();
@@ -33,17 +41,23 @@ CachedGlyphs PlaceCachedGlyphs(const GeneratedMessage& m, int width, int height)
                     x = 0;
                     y += lineHeight;
                 }
-                if (y + lineHeight > height)
+                if (y + lineHeight > height) {
                     y = 0;
-                const GlyphBitmap* bitmap = nullptr;
-                GlyphPlacement at;
-                if (glyph && engine->drawable(glyph, bitmap, at)) {
-                    const int left = x + at.left, top = y + ascent - at.top;
-                    const TRect cell{x, y, x + advance, y + lineHeight};
-                    const TRect ink{left - 1, top - 1, left + at.width + 1, top + at.height + 1};
-                    out.glyphs.push_back(
-                        {bitmap, left, top, at.width, at.height, cell.United(ink)});
+                    newPage = true;
                 }
+                const AnsiString bytes = Utf8ToAnsi(QString(text[i]).toStdString());
+                CachedGlyph g{nullptr, 0, 0, 0, 0, measure.TextBounds(x, y, bytes), newPage};
+                GlyphPlacement at;
+                if (glyph && engine->drawable(glyph, g.bitmap, at)) {
+                    g.left = x + at.left;
+                    g.top = y + ascent - at.top;
+                    g.width = at.width;
+                    g.height = at.height;
+                }
+                if (newPage)
+                    ++out.pages;
+                newPage = false;
+                out.glyphs.push_back(g);
                 x += advance;
             }
         }
@@ -54,5 +68,12 @@ CachedGlyphs PlaceCachedGlyphs(const GeneratedMessage& m, int width, int height)
 }
 
 void BlitCachedGlyph(TPixelImage& image, const CachedGlyph& g) {
-    BlitGlyph(image, *g.bitmap, g.left, g.top, g.width, g.height, 0xFF000000u);
+    if (g.bitmap)
+        BlitGlyph(image, *g.bitmap, g.left, g.top, g.width, g.height, 0xFF000000u);
+}
+
+void ClearPage(TPixelImage& image, const TPixelImage& background) {
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), background.constScanLine(y),
+                    static_cast<std::size_t>(image.width()) * 4);
 }

@@ -3,7 +3,8 @@
 // Beside them three floors that blit every character's glyph from the renderer's own cache at a
 // position worked out beforehand, as the layout works it out, and show it: repainting the whole
 // control each time (the naive loop), repainting only the character's rectangle (what the engine
-// does), and the same plus one dispatch of events per character (what the hurry path does).
+// does), and the same plus one dispatch of events per character (what the hurry path does). Each
+// floor clears a page and shows it whole as often as its placing of the glyphs starts one.
 // scripts/bench.sh runs this offscreen and on an X server (Xvfb).
 #include "bench/BenchSupport.h"
 #include "bench/CachedGlyphs.h"
@@ -75,6 +76,7 @@ void drawAndRepaintFloor(benchmark::State& state, Shown shown) {
     showImage(image);
     // The floor draws straight into the control's own pixels.
     TPixelImage& bitmap = image.Picture()->Bitmap()->Image();
+    const TPixelImage background(bitmap.width(), bitmap.height(), bitmap.format());
     const CachedGlyphs placed = PlaceCachedGlyphs(m, image.Width(), image.Height());
     const std::vector<CachedGlyph>& glyphs = placed.glyphs;
 
@@ -84,21 +86,26 @@ void drawAndRepaintFloor(benchmark::State& state, Shown shown) {
     for (auto _ : state) {
         bitmap.fill(0xFFFFFFFFu);
         for (const CachedGlyph& g : glyphs) {
+            // The first page starts on the picture just filled.
+            const bool cleared = g.pageStart && &g != glyphs.data();
+            if (cleared)
+                ClearPage(bitmap, background);
             BlitCachedGlyph(bitmap, g);
-            if (shown == Shown::WholeControl) {
+            if (shown == Shown::WholeControl || cleared) {
                 image.repaint();
             } else {
                 const TRect& r = g.changed;
                 image.repaint(QRect(r.Left, r.Top, r.Width(), r.Height()));
-                if (shown == Shown::CharacterRectAndDispatch) {
-                    QCoreApplication::sendPostedEvents();
-                    QCoreApplication::processEvents(QEventLoop::AllEvents);
-                }
+            }
+            if (shown == Shown::CharacterRectAndDispatch) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
             }
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs.size()));
     state.counters["chars"] = static_cast<double>(glyphs.size());
+    state.counters["clears"] = static_cast<double>(placed.pages - 1);
 }
 
 void registerAll() {

@@ -1,8 +1,11 @@
 // The frame-driven player at 60 frames a second: what one frame costs while a message types out
 // at one character a frame (advance, then the host's upload of the changed rectangles), beside
 // the floor of blitting that character's glyph from the renderer's own cache at a position
-// worked out beforehand, as the layout works it out before playing, and uploading its cell; and
-// what a frame costs when nothing is due, which should be next to nothing.
+// worked out beforehand, as the layout works it out before playing, and uploading its
+// rectangle, with a page cleared and uploaded whole as often as the player clears one; and what
+// a frame costs when nothing is due, which should be next to nothing. Starting the message again
+// once it has played out is left out of the time: that is layout, which the layout benchmarks
+// measure.
 #include "bench/BenchSupport.h"
 #include "bench/CachedGlyphs.h"
 #include "bench/MessageGenerator.h"
@@ -10,6 +13,7 @@
 #include "player/Player.h"
 
 #include <QImage>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
@@ -49,24 +53,52 @@ struct Scene {
         o.normalMs = o.startMs = o.fastMs = o.slowMs = charMs;
         player.setOptions(o);
     }
-    void restartIfDone(const std::string& text) {
+    void restartIfDone(const std::string& text, benchmark::State& state) {
         if (player.state() == msgview::State::Finished || player.state() == msgview::State::Idle) {
+            state.PauseTiming();
             picture.fill(Qt::white);
             player.start(text);
+            state.ResumeTiming();
         }
         if (player.state() == msgview::State::KeyWait)
             player.press();
     }
 };
 
-void playerTypingFrame(benchmark::State& state) {
+// How many pages the player clears in one play of the message, and how many frames it takes.
+struct PlayedPages {
+    long long pages = 0;
+    long long frames = 0;
+};
+
+PlayedPages playedPages(const std::string& text) {
     Scene scene(16);
+    PlayedPages out;
+    scene.player.onEvent([&](const msgview::Event& e) {
+        if (e.type == msgview::Event::Type::PageCleared)
+            ++out.pages;
+    });
+    scene.player.start(text);
+    while (scene.player.state() != msgview::State::Finished) {
+        if (scene.player.state() == msgview::State::KeyWait)
+            scene.player.press();
+        scene.player.advance(Frame);
+        ++out.frames;
+    }
+    return out;
+}
+
+void playerTypingFrame(benchmark::State& state) {
     const std::string text = message().text.str();
+    const PlayedPages played = playedPages(text);
+    Scene scene(16);
     for (auto _ : state) {
-        scene.restartIfDone(text);
+        scene.restartIfDone(text, state);
         scene.player.advance(Frame);
         upload(scene.picture, scene.texture, scene.player.takeChangedRects());
     }
+    state.counters["clears"] = static_cast<double>(played.pages);
+    state.counters["frames"] = static_cast<double>(played.frames);
 }
 
 void floorTypingFrame(benchmark::State& state) {
@@ -75,16 +107,32 @@ void floorTypingFrame(benchmark::State& state) {
     TPixelImage target(picture.bits(), 409, 217, static_cast<int>(picture.bytesPerLine()),
                        TPixelFormat::Rgb32);
     std::vector<std::uint32_t> texture(409 * 217);
+    const TPixelImage background(409, 217, TPixelFormat::Rgb32);
     const CachedGlyphs placed = PlaceCachedGlyphs(message(), 409, 217);
     std::size_t i = 0;
     std::vector<msgview::Rect> rects(1);
     for (auto _ : state) {
-        const CachedGlyph& g = placed.glyphs[i++ % placed.glyphs.size()];
+        const std::size_t at = i++ % placed.glyphs.size();
+        const CachedGlyph& g = placed.glyphs[at];
+        TRect r = g.changed.Intersected({0, 0, 409, 217});
+        if (at == 0) {
+            // Starting over, as the player starts the message again: not timed.
+            state.PauseTiming();
+            ClearPage(target, background);
+            state.ResumeTiming();
+        } else if (g.pageStart) {
+            ClearPage(target, background);
+            r = {0, 0, 409, 217};
+        }
         BlitCachedGlyph(target, g);
-        const TRect r = g.changed.Intersected({0, 0, 409, 217});
         rects[0] = {r.Left, r.Top, r.Width(), r.Height()};
         upload(picture, texture, rects);
     }
+    state.counters["clears"] = static_cast<double>(placed.pages - 1);
+    state.counters["frames"] = static_cast<double>(placed.glyphs.size());
+    state.counters["inkless"] = static_cast<double>(
+        std::count_if(placed.glyphs.begin(), placed.glyphs.end(),
+                      [](const CachedGlyph& g) { return g.bitmap == nullptr; }));
 }
 
 void playerIdleFrame(benchmark::State& state) {

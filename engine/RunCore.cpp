@@ -305,8 +305,8 @@ bool TRunCore::finish() {
 }
 
 std::string TRunCore::utf8Of(const TMsgNode& node) const {
-    const AnsiString s = text_->SubString(node.Start, node.Length);
-    return engine_.FEncoding == teUtf8 ? ValidUtf8(s.view()) : ShiftJisToUtf8(s.view());
+    const std::string_view s = text_->SubView(node.Start, node.Length);
+    return engine_.FEncoding == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
 }
 
 long long TRunCore::charactersIn(const TMsgNode& node) const {

@@ -25,6 +25,9 @@ public:
     // end; clipped at the end when count reaches past it. A pos below 1 counts from byte 1 with
     // the bytes before it taken off count, as the class library does.
     AnsiString SubString(int pos, int count) const;
+    // The bytes SubString(pos, count) holds, without copying them; valid while this string is
+    // unchanged.
+    std::string_view SubView(int pos, int count) const;
 
     // 1-based position of the first occurrence of sub, or 0 when there is none (or sub is empty).
     int Pos(const AnsiString& sub) const;

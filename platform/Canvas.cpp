@@ -70,12 +70,13 @@ TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     if (Vertical)
         return verticalBounds(x, y, s);
     FontFace& face = cache_->faceFor(font_);
-    TRect cell{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     if (s.IsEmpty())
-        return cell;
+        return TRect{x, y, x + face.width(s.view(), Encoding), y + face.height()};
     // The ink box is measured from the baseline origin; a pixel of slack on every side covers
     // the rounding of hinted outlines and of antialiased edges.
-    const TRect ink = face.inkBox(s.view(), Encoding);
+    TRect ink;
+    const int width = face.widthAndInk(s.view(), Encoding, ink);
+    const TRect cell{x, y, x + width, y + face.height()};
     const int baseline = y + face.ascent();
     return cell.United(
         {x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1, baseline + ink.Bottom + 1});
@@ -105,7 +106,8 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
     TPixelImage& target = *image_;
     const int ascent = face.ascent();
     if (brush_.Style == bsSolid || offsets.size() == 1 || s.IsEmpty()) {
-        const int w = face.width(s.view(), Encoding);
+        // Only a solid brush needs the width.
+        const int w = brush_.Style == bsSolid ? face.width(s.view(), Encoding) : 0;
         for (const Offset& o : offsets) {
             if (brush_.Style == bsSolid)
                 FillRect(target, {x + o.dx, y + o.dy, x + o.dx + w, y + o.dy + face.height()},

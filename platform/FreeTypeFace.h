@@ -8,9 +8,11 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 struct hb_face_t;
@@ -39,6 +41,16 @@ public:
     // For shaping: the OpenType tables of the face, shared by every size of it.
     hb_face_t* hbFace() const { return hbFace_; }
 
+    // Hinted advances as a glyph load gives them before any synthetic style, by pixel size,
+    // load flags and glyph: every engine of the face at one size hints alike, so its bold and
+    // slanted styles measure from the plain style's loads. With lock() held.
+    struct HintedAdvance {
+        FT_Pos advance;  // 26.6
+        FT_Fixed linear; // 16.16, unhinted
+    };
+    using HintedAdvanceKey = std::tuple<int, int, std::uint32_t>;
+    std::map<HintedAdvanceKey, HintedAdvance>& hintedAdvances() const { return hintedAdvances_; }
+
     // The file at path, face number index, or null when FreeType cannot open it.
     static std::shared_ptr<FontFile> open(const std::string& path, int index);
 
@@ -54,6 +66,7 @@ private:
     int index_ = 0;
     hb_face_t* hbFace_ = nullptr;
     mutable std::unordered_map<char32_t, std::uint32_t> cmap_;
+    mutable std::map<HintedAdvanceKey, HintedAdvance> hintedAdvances_;
 };
 
 // The process's FreeType library. Calls that create or destroy objects in it are made with

@@ -10,6 +10,7 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <hb.h>
 
@@ -184,6 +185,9 @@ GlyphEngine::GlyphEngine(std::shared_ptr<FontFile> file, const Options& options)
             }
         }
     }
+    if (const char* kind = FT_Get_Font_Format(face))
+        advanceOnly_ = std::strcmp(kind, "TrueType") == 0 && FT_IS_SCALABLE(face) &&
+                       face->num_fixed_sizes == 0 && cacheEnabled_ && !outlineDrawing_;
     if (bitmapScale_ != Fixed26::fromInt(1)) {
         ascent_ = ascent_ * bitmapScale_;
         descent_ = descent_ * bitmapScale_;
@@ -244,6 +248,37 @@ FT_Error GlyphEngine::loadSlot(std::uint32_t glyph, GlyphFormat format, bool) {
     return err;
 }
 
+bool GlyphEngine::loadAdvance(std::uint32_t glyph, std::int16_t& advance) {
+    FT_Face face = file_->face();
+    activate();
+    FT_Set_Transform(face, nullptr, nullptr);
+    // The face has no bitmaps, so the flags a whole load adds to skip them change nothing.
+    const int flags = loadFlags(format_, false) | FT_LOAD_ADVANCE_ONLY;
+    auto& known = file_->hintedAdvances();
+    const FontFile::HintedAdvanceKey key{options_.pixels, flags, glyph};
+    auto it = known.find(key);
+    if (it == known.end()) {
+        if (FT_Load_Glyph(face, glyph, flags) != 0)
+            return false;
+        const FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+            return false;
+        it = known.emplace(key, FontFile::HintedAdvance{slot->advance.x, slot->linearHoriAdvance})
+                 .first;
+    }
+    FT_Pos x = it->second.advance;
+    // Thickening moves the pen of a glyph that moves it by the strength FreeType thickens by;
+    // slanting leaves it alone.
+    if (options_.embolden && x != 0)
+        x += FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+    const long pixels = trunc64(round64(x));
+    // Beyond what a record holds, the whole load's rules apply.
+    if (pixels < INT16_MIN || pixels > INT16_MAX || (it->second.linear >> 10) > 0x7FFF)
+        return false;
+    advance = static_cast<std::int16_t>(pixels);
+    return true;
+}
+
 GlyphBox GlyphEngine::slotBox() const {
     const FT_GlyphSlot slot = file_->face()->glyph;
     const long left = floor64(slot->metrics.horiBearingX);
@@ -257,6 +292,29 @@ GlyphBox GlyphEngine::slotBox() const {
     b.height = Fixed26::fromInt(static_cast<int>(trunc64(top - bottom)));
     b.advance = Fixed26::fromInt(static_cast<int>(trunc64(round64(slot->advance.x))));
     return b;
+}
+
+bool GlyphEngine::metricsOf(FT_GlyphSlot slot, bool slanted, Record& rec) {
+    long left = slot->metrics.horiBearingX;
+    long right = slot->metrics.horiBearingX + slot->metrics.width;
+    long top = slot->metrics.horiBearingY;
+    long bottom = slot->metrics.horiBearingY - slot->metrics.height;
+    if (slanted && slot->format != FT_GLYPH_FORMAT_BITMAP) {
+        const FT_Matrix shear{0x10000, 0x6000, 0, 0x10000};
+        slantBox(left, top, right, bottom, shear);
+    }
+    left = floor64(left);
+    right = ceil64(right);
+    bottom = floor64(bottom);
+    top = ceil64(top);
+    const long w = trunc64(right - left), h = trunc64(top - bottom);
+    if (w > 0xFF || h > 0xFF || (slot->linearHoriAdvance >> 10) > 0x7FFF)
+        return false;
+    rec.x = static_cast<std::int16_t>(trunc64(left));
+    rec.y = static_cast<std::int16_t>(trunc64(top));
+    rec.width = static_cast<std::uint8_t>(w);
+    rec.height = static_cast<std::uint8_t>(h);
+    return true;
 }
 
 GlyphEngine::Loaded GlyphEngine::loadGlyph(std::uint32_t glyph, GlyphFormat format,
@@ -300,30 +358,17 @@ GlyphEngine::Loaded GlyphEngine::loadGlyph(std::uint32_t glyph, GlyphFormat form
     out.ok = true;
 
     if (metricsOnly) {
-        long left = slot->metrics.horiBearingX;
-        long right = slot->metrics.horiBearingX + slot->metrics.width;
-        long top = slot->metrics.horiBearingY;
-        long bottom = slot->metrics.horiBearingY - slot->metrics.height;
-        if (slanted && slot->format != FT_GLYPH_FORMAT_BITMAP) {
-            const FT_Matrix shear{0x10000, 0x6000, 0, 0x10000};
-            slantBox(left, top, right, bottom, shear);
-        }
-        left = floor64(left);
-        right = ceil64(right);
-        bottom = floor64(bottom);
-        top = ceil64(top);
-        const long w = trunc64(right - left), h = trunc64(top - bottom);
-        if (w > 0xFF || h > 0xFF || (slot->linearHoriAdvance >> 10) > 0x7FFF) {
-            out.tooLarge = true;
-            return out;
-        }
-        rec.x = static_cast<std::int16_t>(trunc64(left));
-        rec.y = static_cast<std::int16_t>(trunc64(top));
-        rec.width = static_cast<std::uint8_t>(w);
-        rec.height = static_cast<std::uint8_t>(h);
-        if (cacheEnabled_)
+        out.tooLarge = !metricsOf(slot, slanted, rec);
+        if (!out.tooLarge && cacheEnabled_)
             records_[glyph] = rec;
         return out;
+    }
+    // The box as a load for it alone would give it, from the same load: the glyph is then
+    // loaded once for measuring and drawing both.
+    if (cacheEnabled_ && !cached(glyph)) {
+        Record metrics = rec;
+        if (metricsOf(slot, slanted, metrics))
+            records_[glyph] = metrics;
     }
 
     FT_Render_Mode mode = FT_RENDER_MODE_NORMAL;
@@ -377,6 +422,20 @@ GlyphEngine::Record* GlyphEngine::cached(std::uint32_t glyph) {
     return it == records_.end() ? nullptr : &it->second;
 }
 
+GlyphEngine::Record* GlyphEngine::cachedOrDrawn(std::uint32_t glyph) {
+    if (!cacheEnabled_)
+        return nullptr;
+    if (Record* r = cached(glyph))
+        return r;
+    // A glyph is measured for its box just before it is drawn: one load gives both.
+    if (outlineDrawing_ || drawn_.count(glyph))
+        return nullptr;
+    const GlyphBitmap* bitmap = nullptr;
+    GlyphPlacement placement;
+    drawable(glyph, bitmap, placement);
+    return cached(glyph);
+}
+
 GlyphBox GlyphEngine::scaled(GlyphBox b) const {
     if (bitmapScale_ == Fixed26::fromInt(1))
         return b;
@@ -395,15 +454,23 @@ Fixed26 GlyphEngine::advance(std::uint32_t glyph) {
     Fixed26 a;
     if (Record* r = cacheEnabled_ ? cached(glyph) : nullptr; r && r->format == format_) {
         a = Fixed26::fromInt(r->advance);
+    } else if (const auto known = advances_.find(glyph); known != advances_.end()) {
+        a = Fixed26::fromInt(known->second);
     } else {
         const std::lock_guard<std::mutex> faceGuard(file_->lock());
-        const Loaded l = loadGlyph(glyph, format_, true);
-        if (l.tooLarge)
-            a = Fixed26::fromFixed(
-                    static_cast<std::int32_t>(file_->face()->glyph->metrics.horiAdvance))
-                    .round();
-        else if (l.ok)
-            a = Fixed26::fromInt(l.record.advance);
+        std::int16_t measured = 0;
+        if (advanceOnly_ && !missing_.count(glyph) && loadAdvance(glyph, measured)) {
+            advances_.emplace(glyph, measured);
+            a = Fixed26::fromInt(measured);
+        } else {
+            const Loaded l = loadGlyph(glyph, format_, true);
+            if (l.tooLarge)
+                a = Fixed26::fromFixed(
+                        static_cast<std::int32_t>(file_->face()->glyph->metrics.horiAdvance))
+                        .round();
+            else if (l.ok)
+                a = Fixed26::fromInt(l.record.advance);
+        }
     }
     if (bitmapScale_ != Fixed26::fromInt(1))
         a = a * bitmapScale_;
@@ -413,7 +480,7 @@ Fixed26 GlyphEngine::advance(std::uint32_t glyph) {
 GlyphBox GlyphEngine::box(std::uint32_t glyph) {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
     GlyphBox b;
-    Record* r = cacheEnabled_ ? cached(glyph) : nullptr;
+    Record* r = cachedOrDrawn(glyph);
     Loaded l;
     if (!r) {
         const std::lock_guard<std::mutex> faceGuard(file_->lock());
@@ -451,7 +518,7 @@ GlyphEngine::RunBox GlyphEngine::runBox(const std::vector<Positioned>& glyphs) {
     for (const Positioned& p : glyphs) {
         if (p.advance == Fixed26{} || p.skip)
             continue;
-        Record* r = cacheEnabled_ ? cached(p.glyph) : nullptr;
+        Record* r = cachedOrDrawn(p.glyph);
         Loaded l;
         GlyphBox slot;
         bool fromSlot = false;

@@ -132,8 +132,16 @@ private:
     // With lock_ and the file's lock held.
     int loadFlags(GlyphFormat format, bool forOutline) const;
     FT_Error loadSlot(std::uint32_t glyph, GlyphFormat format, bool metricsOnly);
+    // The advance alone, loaded with the same flags and hinting as the whole glyph but without
+    // building its outline and box; false when only a whole load can say.
+    bool loadAdvance(std::uint32_t glyph, std::int16_t& advance);
     Loaded loadGlyph(std::uint32_t glyph, GlyphFormat format, bool metricsOnly);
     Record* cached(std::uint32_t glyph);
+    // The glyph's record, loaded with its bitmap when it has none yet; null when only a load
+    // for the metrics alone can give it (or the cache is off).
+    Record* cachedOrDrawn(std::uint32_t glyph);
+    // The record's box from the loaded slot; false when it is too large for a record.
+    static bool metricsOf(FT_GlyphSlot slot, bool slanted, Record& rec);
     GlyphBox slotBox() const;
     GlyphBox scaled(GlyphBox b) const;
     void activate() const;
@@ -153,6 +161,11 @@ private:
     mutable std::recursive_mutex lock_;
     std::map<std::uint32_t, Record> records_;
     std::map<std::uint32_t, bool> missing_;
+    // Advances of glyphs whose box is not known yet: layout measures many glyphs it never
+    // draws. Only for hinted TrueType outlines at cached sizes, where an advance-only load
+    // gives the advance the whole load gives.
+    bool advanceOnly_ = false;
+    std::map<std::uint32_t, std::int16_t> advances_;
     // Glyphs as drawn: rendered once, kept apart from the metrics records.
     struct Drawn {
         std::shared_ptr<GlyphBitmap> bitmap; // null for a glyph with no ink

@@ -51,6 +51,24 @@ void forEachCharacter(std::string_view s, std::size_t from, TTextEncoding encodi
     }
 }
 
+// Whether s is one character as forEachCharacter splits it, and its key.
+bool singleCharacter(std::string_view s, TTextEncoding encoding, std::uint32_t& key) {
+    if (s.empty())
+        return false;
+    if (encoding == teUtf8) {
+        const Utf8Char c = DecodeUtf8At(s, 0);
+        key = 0x10000u + static_cast<std::uint32_t>(c.codePoint);
+        return c.length == s.size();
+    }
+    const auto b = static_cast<unsigned char>(s[0]);
+    if (s.size() == 1) {
+        key = b;
+        return true;
+    }
+    key = (b << 8) | static_cast<unsigned char>(s[1]);
+    return s.size() == 2 && IsLeadByte(b);
+}
+
 // Whether the advance of c in a text of its own is its glyph's advance as the font gives it: a
 // character of a script that shapes without context, drawn by one glyph. Marks, format
 // characters, separators other than spaces and the scripts whose letters take their form from
@@ -132,7 +150,17 @@ FontFace::FontFace(const TFont& f) : mono_(RequestFor(f, false)), smooth_(Reques
     }
 }
 
-std::int32_t& FontFace::slot(std::uint32_t key) {
+FontFace::Character& FontFace::character(std::uint32_t key) {
+    const std::size_t pageIndex = key / CharacterPage;
+    if (pageIndex >= characters_.size())
+        characters_.resize(pageIndex + 1);
+    auto& page = characters_[pageIndex];
+    if (!page)
+        page = std::make_unique<std::array<Character, CharacterPage>>();
+    return (*page)[key % CharacterPage];
+}
+
+std::int32_t& FontFace::advanceSlot(std::uint32_t key) {
     const std::size_t pageIndex = key >> 8;
     if (pageIndex >= advances_.size())
         advances_.resize(pageIndex + 1);
@@ -144,14 +172,12 @@ std::int32_t& FontFace::slot(std::uint32_t key) {
     return (*page)[key & 0xFF];
 }
 
-FontFace::Ink& FontFace::inkSlot(std::uint32_t key) {
-    const std::size_t pageIndex = key >> 8;
-    if (pageIndex >= inks_.size())
-        inks_.resize(pageIndex + 1);
-    auto& page = inks_[pageIndex];
-    if (!page)
-        page = std::make_unique<std::array<Ink, 256>>();
-    return (*page)[key & 0xFF];
+std::int32_t FontFace::advanceOf(std::uint32_t key, std::string_view character,
+                                 TTextEncoding encoding) {
+    std::int32_t& a = advanceSlot(key);
+    if (a < 0)
+        a = measureCharacter(character, encoding);
+    return a;
 }
 
 int FontFace::horizontalAdvance(std::u16string text) {
@@ -189,6 +215,11 @@ int FontFace::measureCharacter(std::string_view character, TTextEncoding encodin
 }
 
 int FontFace::width(std::string_view s, TTextEncoding encoding) {
+    // One character, as playback measures what it draws: nothing to sum.
+    if (std::uint32_t key = 0; measureCache && singleCharacter(s, encoding, key)) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        return advanceOf(key, s, encoding);
+    }
     TRunMeasure run;
     return prefixWidth(s, s.size(), run, encoding);
 }
@@ -213,9 +244,7 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
     int last = 0;
     forEachCharacter(prefix, run.settled, encoding,
                      [&](std::uint32_t key, std::size_t i, std::size_t n) {
-                         std::int32_t& a = slot(key);
-                         if (a < 0)
-                             a = measureCharacter(prefix.substr(i, n), encoding);
+                         const std::int32_t a = advanceOf(key, prefix.substr(i, n), encoding);
                          if (i + n < length) {
                              run.settled = i + n;
                              run.settledWidth += a;
@@ -225,6 +254,34 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
                          return true;
                      });
     return run.settledWidth + last;
+}
+
+const FontFace::Ink& FontFace::characterInk(std::uint32_t key, std::string_view character,
+                                            TTextEncoding encoding) {
+    Ink& ink = this->character(key).ink;
+    if (ink.state == Ink::Unknown) {
+        const std::u16string c = DrawableText(character, encoding);
+        const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
+        ink.state = alone ? Ink::Known : Ink::FromContext;
+        if (alone)
+            ink.box = boundingRect(c);
+    }
+    return ink;
+}
+
+int FontFace::widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink) {
+    // One character, as playback bounds what it draws: both from its one entry.
+    if (std::uint32_t key = 0; measureCache && singleCharacter(s, encoding, key)) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        const Ink& known = characterInk(key, s, encoding);
+        if (known.state == Ink::Known) {
+            const EdgeRect& b = known.box;
+            ink = {b.x1, b.y1, b.x2 + 1, b.y2 + 1};
+            return advanceOf(key, s, encoding);
+        }
+    }
+    ink = inkBox(s, encoding);
+    return width(s, encoding);
 }
 
 TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
@@ -254,17 +311,10 @@ TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
         return EdgeRect{std::min(l1, l2), std::min(t1, t2), std::max(r1, r2), std::max(b1, b2)};
     };
     {
-        std::unique_lock<std::mutex> guard(lock_);
+        const std::lock_guard<std::mutex> guard(lock_);
         forEachCharacter(s, 0, encoding, [&](std::uint32_t key, std::size_t i, std::size_t n) {
-            Ink& ink = inkSlot(key);
-            const std::string_view character = s.substr(i, n);
-            if (ink.state == Ink::Unknown) {
-                const std::u16string c = DrawableText(character, encoding);
-                const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
-                ink.state = alone ? Ink::Known : Ink::FromContext;
-                if (alone)
-                    ink.box = boundingRect(c);
-            }
+            const std::string_view bytes = s.substr(i, n);
+            const Ink& ink = characterInk(key, bytes, encoding);
             if (ink.state == Ink::FromContext) {
                 fromContext = true;
                 return false;
@@ -273,9 +323,10 @@ TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
             moved.x1 += x;
             moved.x2 += x;
             box = united(box, moved);
-            guard.unlock();
-            x += width(character, encoding);
-            guard.lock();
+            // The advance as width() gives it, from the same table.
+            if (i + n < s.size())
+                x += measureCache ? advanceOf(key, bytes, encoding)
+                                  : horizontalAdvance(DrawableText(bytes, encoding));
             return true;
         });
     }
@@ -301,6 +352,16 @@ std::shared_ptr<const TextLayout> FontFace::layoutFor(const std::u16string& text
     return layout;
 }
 
+FontFace::PlacedGlyph FontFace::placedGlyph(GlyphEngine& engine, std::uint32_t glyph, Fixed26 dx,
+                                            Fixed26 dy, int group) {
+    PlacedGlyph g{&engine, glyph, dx, dy, group};
+    g.outlineDrawing = engine.outlineDrawing();
+    g.gammaBlended = engine.gammaBlended();
+    if (!g.outlineDrawing)
+        g.inked = inkOf(engine, g);
+    return g;
+}
+
 bool FontFace::inkOf(GlyphEngine& engine, PlacedGlyph& g) {
     GlyphPlacement at;
     if (!engine.drawable(g.glyph, g.bitmap, at))
@@ -312,33 +373,31 @@ bool FontFace::inkOf(GlyphEngine& engine, PlacedGlyph& g) {
     return true;
 }
 
-FontFace::PlacedText& FontFace::placedCharacter(std::uint32_t key, std::string_view character,
-                                                TTextEncoding encoding, bool antialias) {
-    const std::uint32_t index = key * 2 + (antialias ? 1 : 0);
-    if ((index >> 8) >= characters_.size())
-        characters_.resize((index >> 8) + 1);
-    auto& page = characters_[index >> 8];
-    if (!page)
-        page = std::make_unique<std::array<PlacedText, 256>>();
-    PlacedText& placed = (*page)[index & 0xFF];
+FontFace::PlacedCharacter& FontFace::placedCharacter(std::uint32_t key, std::string_view character,
+                                                     TTextEncoding encoding, bool antialias) {
+    Character& c = this->character(key);
+    if (antialias && !c.smooth)
+        c.smooth = std::make_unique<PlacedCharacter>();
+    PlacedCharacter& placed = antialias ? *c.smooth : c.mono;
     if (placed.layout)
         return placed;
     const std::u16string text = DrawableText(character, encoding);
     placed.layout =
         std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
-    PlaceGlyphs(
-        *placed.layout, Fixed26(), Fixed26(),
-        [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
-            placed.glyphs.push_back({&engine, glyph, gx, gy, group, false, nullptr, 0, 0, 0, 0});
-        });
-    for (PlacedGlyph& g : placed.glyphs)
-        if (!g.engine->outlineDrawing())
-            g.inked = inkOf(*g.engine, g);
+    PlaceGlyphs(*placed.layout, Fixed26(), Fixed26(),
+                [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
+                    placed.glyphs.push_back(placedGlyph(engine, glyph, gx, gy, group));
+                });
+    if (placed.glyphs.size() == 1) {
+        placed.single = placed.glyphs.front();
+        placed.glyphs = {};
+        placed.one = true;
+    }
     return placed;
 }
 
-void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY, const PlacedText& text,
-                          std::uint32_t argb, bool antialias) {
+void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY,
+                          std::span<const PlacedGlyph> glyphs, std::uint32_t argb, bool antialias) {
     // Glyphs too big to keep are filled as outlines, one path per stretch of one font.
     std::vector<GlyphEngine::PathElement> path;
     int pathGroup = -1;
@@ -348,9 +407,9 @@ void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY, const Placed
         path.clear();
     };
     const Fixed26 originX = Fixed26::fromInt(x), originY = Fixed26::fromInt(baselineY);
-    for (const PlacedGlyph& g : text.glyphs) {
+    for (const PlacedGlyph& g : glyphs) {
         const Fixed26 gx = originX + g.dx, gy = originY + g.dy;
-        if (g.engine->outlineDrawing()) {
+        if (g.outlineDrawing) {
             if (g.group != pathGroup)
                 flush();
             pathGroup = g.group;
@@ -359,7 +418,7 @@ void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY, const Placed
         }
         if (g.inked)
             BlitGlyph(image, *g.bitmap, FloorToInt(gx) + g.left, gy.toInt() - g.top, g.width,
-                      g.height, argb, g.engine->gammaBlended());
+                      g.height, argb, g.gammaBlended);
     }
     flush();
 }
@@ -370,20 +429,14 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
         return;
     const std::uint32_t argb = argbOf(colour);
     // One character, as a message types out: its glyphs placed once, drawn from then on.
-    std::uint32_t key = 0;
-    std::size_t characters = 0;
-    forEachCharacter(s, 0, encoding, [&](std::uint32_t k, std::size_t, std::size_t) {
-        key = k;
-        return ++characters < 2;
-    });
     // Bad UTF-8 decodes to U+FFFD whatever its bytes, so its key does not say what is drawn.
-    if (characters == 1 && key != 0x10000u + 0xFFFD) {
-        const PlacedText* placed = nullptr;
+    if (std::uint32_t key = 0; singleCharacter(s, encoding, key) && key != 0x10000u + 0xFFFD) {
+        std::span<const PlacedGlyph> glyphs;
         {
             const std::lock_guard<std::mutex> guard(lock_);
-            placed = &placedCharacter(key, s, encoding, antialias);
+            glyphs = placedCharacter(key, s, encoding, antialias).view();
         }
-        drawPlaced(image, x, baselineY, *placed, argb, antialias);
+        drawPlaced(image, x, baselineY, glyphs, argb, antialias);
         return;
     }
     const std::u16string text = DrawableText(s, encoding);
@@ -393,12 +446,9 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
     placed.layout = layoutFor(text, antialias);
     PlaceGlyphs(*placed.layout, Fixed26(), Fixed26(),
                 [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
-                    PlacedGlyph g{&engine, glyph, gx, gy, group, false, nullptr, 0, 0, 0, 0};
-                    if (!engine.outlineDrawing())
-                        g.inked = inkOf(engine, g);
-                    placed.glyphs.push_back(g);
+                    placed.glyphs.push_back(placedGlyph(engine, glyph, gx, gy, group));
                 });
-    drawPlaced(image, x, baselineY, placed, argb, antialias);
+    drawPlaced(image, x, baselineY, placed.glyphs, argb, antialias);
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ public:
     // advances give them; where a character may take its shape from its neighbours, the whole
     // text's box. An empty text has an empty box at the origin.
     TRect inkBox(std::string_view s, TTextEncoding encoding);
+    // width(s) and inkBox(s) together, the box in ink.
+    int widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink);
 
     // Draws s with its baseline origin at (x, baselineY) in colour, smooth or one bit a pixel,
     // clipped to image. Colour glyphs (emoji) keep their own colours.
@@ -73,10 +76,12 @@ private:
     };
     EdgeRect boundingRect(const std::u16string& text);
     int horizontalAdvance(std::u16string text);
-    // The cached advance of key, or -1 when it has not been measured yet; with lock_ held.
-    std::int32_t& slot(std::uint32_t key);
-    Ink& inkSlot(std::uint32_t key);
     int measureCharacter(std::string_view character, TTextEncoding encoding);
+    // The ink of key, the single character character, worked out on first use; with lock_ held.
+    const Ink& characterInk(std::uint32_t key, std::string_view character, TTextEncoding encoding);
+    // The advance of key, the single character character, measured on first use; with lock_
+    // held.
+    std::int32_t advanceOf(std::uint32_t key, std::string_view character, TTextEncoding encoding);
     std::shared_ptr<const TextLayout> layoutFor(const std::u16string& text, bool antialias);
     // A glyph of a shaped text placed relative to the text's origin, with its bitmap once drawn.
     struct PlacedGlyph {
@@ -84,6 +89,9 @@ private:
         std::uint32_t glyph;
         Fixed26 dx, dy;
         int group;
+        // The engine's, kept here so that drawing a kept glyph reads nothing else of it.
+        bool outlineDrawing = false;
+        bool gammaBlended = false;
         // What engine->drawable() gave: whether there is ink, the bitmap and its placement.
         bool inked = false;
         const GlyphBitmap* bitmap = nullptr;
@@ -93,22 +101,48 @@ private:
         std::shared_ptr<const TextLayout> layout; // keeps the engines alive
         std::vector<PlacedGlyph> glyphs;
     };
+    // A single character's glyphs: most have one, kept in place rather than apart from it.
+    struct PlacedCharacter {
+        std::shared_ptr<const TextLayout> layout; // null until placed
+        PlacedGlyph single;
+        std::vector<PlacedGlyph> glyphs; // all of them when there are more (or none)
+        bool one = false;
+        std::span<const PlacedGlyph> view() const {
+            return one ? std::span<const PlacedGlyph>(&single, 1)
+                       : std::span<const PlacedGlyph>(glyphs);
+        }
+    };
+    static PlacedGlyph placedGlyph(GlyphEngine& engine, std::uint32_t glyph, Fixed26 dx, Fixed26 dy,
+                                   int group);
     // Fills g's ink from engine's kept bitmaps; false for a glyph with no ink.
     static bool inkOf(GlyphEngine& engine, PlacedGlyph& g);
     // The glyphs of the single character of key shaped alone, placed once; with lock_ held.
-    PlacedText& placedCharacter(std::uint32_t key, std::string_view character,
-                                TTextEncoding encoding, bool antialias);
-    void drawPlaced(TPixelImage& image, int x, int baselineY, const PlacedText& text,
+    PlacedCharacter& placedCharacter(std::uint32_t key, std::string_view character,
+                                     TTextEncoding encoding, bool antialias);
+    void drawPlaced(TPixelImage& image, int x, int baselineY, std::span<const PlacedGlyph> glyphs,
                     std::uint32_t argb, bool antialias);
 
     FontRequest mono_, smooth_;
     int height_ = 0;
     int ascent_ = 0;
     std::mutex lock_;
-    // By key (a Shift-JIS code below 0x10000, a Unicode code point plus 0x10000 above), in pages
-    // of 256 made on first use; -1 until measured.
+    // Advances by key (a Shift-JIS code below 0x10000, a Unicode code point plus 0x10000
+    // above), in pages of 256 made on first use; -1 until measured. Apart from what drawing
+    // keeps, so that layout, which measures many characters it never draws, stays small.
     std::vector<std::unique_ptr<std::array<std::int32_t, 256>>> advances_;
-    std::vector<std::unique_ptr<std::array<Ink, 256>>> inks_;
+    // With lock_ held.
+    std::int32_t& advanceSlot(std::uint32_t key);
+    // What drawing a single character one at a time, as a message types out, takes from here
+    // with no decoding, shaping or lookup of glyphs, kept together so that typing a character
+    // reads little memory.
+    struct Character {
+        Ink ink;
+        PlacedCharacter mono;                    // placed on first use
+        std::unique_ptr<PlacedCharacter> smooth; // made on first use
+    };
+    static constexpr std::size_t CharacterPage = 64;
+    // With lock_ held.
+    Character& character(std::uint32_t key);
     // Texts drawn lately, shaped; the oldest goes first.
     struct Shaped {
         std::shared_ptr<const TextLayout> layout;
@@ -116,10 +150,8 @@ private:
     };
     std::map<std::pair<std::u16string, bool>, Shaped> shaped_;
     std::list<std::pair<std::u16string, bool>> ages_;
-    // Single characters, the texts a message types out one at a time, by key * 2 + antialias
-    // in pages of 256 made on first use: drawn from here with no decoding, shaping or lookup of
-    // glyphs. Bounded by the characters the encodings have.
-    std::vector<std::unique_ptr<std::array<PlacedText, 256>>> characters_;
+    // By key, in pages made on first use. Bounded by the characters the encodings have.
+    std::vector<std::unique_ptr<std::array<Character, CharacterPage>>> characters_;
 };
 
 // The face for f from the process-wide cache. The face stays valid while the pointer is held;

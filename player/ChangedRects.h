@@ -36,11 +36,9 @@ public:
         rects_.push_back(grown);
     }
 
-    std::vector<TRect> take() {
-        std::vector<TRect> out;
-        out.swap(rects_);
-        return out;
-    }
+    // What changed since the last clear; the storage is kept for what changes next.
+    const std::vector<TRect>& rects() const { return rects_; }
+    void clear() { rects_.clear(); }
 
 private:
     static bool touches(const TRect& a, const TRect& b) {

@@ -34,8 +34,8 @@ void History::played(const TMsgNode& node, const AnsiString& text, TTextEncoding
     case NODE_TEXT: {
         if (node.Length <= 0 || lines.empty())
             break;
-        const AnsiString s = text.SubString(node.Start, node.Length);
-        lines.back().text += encoding == teUtf8 ? ValidUtf8(s.view()) : ShiftJisToUtf8(s.view());
+        const std::string_view s = text.SubView(node.Start, node.Length);
+        lines.back().text += encoding == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
         nextByte_ = static_cast<long long>(node.Start) - 1 + node.Length;
         break;
     }

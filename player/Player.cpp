@@ -123,8 +123,11 @@ std::vector<Rect> Player::takeChangedRects() {
     if (!impl_->target)
         return out;
     impl_->target->takePending();
-    for (const TRect& r : impl_->target->changed.take())
+    ChangedRects& changed = impl_->target->changed;
+    out.reserve(changed.rects().size());
+    for (const TRect& r : changed.rects())
         out.push_back(toRect(r));
+    changed.clear();
     return out;
 }
 
