@@ -23,6 +23,7 @@
 #include "platform/Ticks.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 enum TEffect : std::int32_t {
@@ -263,6 +264,13 @@ private:
     void scroll(TDrawTarget& target);
     // The scroll of vertical text: the columns move right, the incoming one enters at the left.
     void scrollSideways(TDrawTarget& target);
+    // What both scrolls end with: each plane moved (move) and its strip cleared (clear: the
+    // plane, the fill for the mask, whether the colour plane is cleared to transparent), then
+    // the image composed anew over changed, the planes' part that moved or was cleared, and
+    // shown over shown.
+    void composeScrolled(TDrawTarget& target, const std::function<void(HDC)>& move,
+                         const std::function<void(HDC, std::uint32_t, bool)>& clear,
+                         const TRect& changed, const TRect& shown);
 
     // Playback.
     void drawText(TDrawTarget& target, const TMsgNode* node, const AnsiString& text, bool planes);

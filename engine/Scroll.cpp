@@ -102,7 +102,7 @@ void TMessageOut::scroll(TDrawTarget& target) {
         stripTop = std::clamp(std::int64_t{FTop} + boxHeight - shift + spill, std::int64_t{FTop},
                               stripBottom);
     }
-    const auto clear = [&](HDC plane, TRasterOp fill, bool transparent) {
+    const auto clear = [&](HDC plane, std::uint32_t fill, bool transparent) {
         const auto fillRows = [&](std::int64_t from, std::int64_t to) {
             // Rows wholly above or below the planes are cut away by the fill's clipping.
             const int y = toInt(from);
@@ -117,6 +117,23 @@ void TMessageOut::scroll(TDrawTarget& target) {
             fillRows(std::int64_t{FTop} - spill, FTop);
     };
 
+    // Only these rows of the planes have changed (the moved rows, the cleared strips, the line
+    // a cursor was erased from), and outside them the image already is what the planes compose
+    // to.
+    const std::int64_t changedTop = std::max<std::int64_t>(
+        0, std::min({std::int64_t{FTop} - spill, top, stripTop, previousTop}));
+    const std::int64_t changedBottom =
+        std::min(planeHeight,
+                 std::max({std::int64_t{FBottom} + spill, bottom, stripBottom, previousBottom}));
+    const int changedFrom = static_cast<int>(changedTop);
+    const int changedTo = static_cast<int>(std::max(changedBottom, changedTop));
+    composeScrolled(target, move, clear, TRect{0, changedFrom, FMaskPlane->Width(), changedTo},
+                    TRect{0, changedFrom, target.Width(), changedTo});
+}
+
+void TMessageOut::composeScrolled(TDrawTarget& target, const std::function<void(HDC)>& move,
+                                  const std::function<void(HDC, std::uint32_t, bool)>& clear,
+                                  const TRect& changed, const TRect& shown) {
     HDC color = FColorPlane->Canvas()->Handle();
     move(color);
     clear(color, BLACKNESS, blendPlanes_);
@@ -135,20 +152,10 @@ void TMessageOut::scroll(TDrawTarget& target) {
         target.Refresh(target.Whole());
         return;
     }
-
-    // Only these rows of the planes have changed (the moved rows, the cleared strips, the line
-    // a cursor was erased from), and outside them the image already is what the planes compose
-    // to, so the picture is composed there alone, in one pass: background AND mask OR colour.
-    const std::int64_t changedTop = std::max<std::int64_t>(
-        0, std::min({std::int64_t{FTop} - spill, top, stripTop, previousTop}));
-    const std::int64_t changedBottom =
-        std::min(planeHeight,
-                 std::max({std::int64_t{FBottom} + spill, bottom, stripBottom, previousBottom}));
-    if (changedBottom <= changedTop)
+    // The changed part alone, in one pass: background AND mask OR colour.
+    if (changed.Width() <= 0 || changed.Height() <= 0)
         return;
-    ComposeMasked(image, 0, static_cast<int>(changedTop), FMaskPlane->Width(),
-                  static_cast<int>(changedBottom - changedTop), FBackground->Canvas()->Handle(),
-                  mask, color);
-    target.Refresh(
-        TRect{0, static_cast<int>(changedTop), target.Width(), static_cast<int>(changedBottom)});
+    ComposeMasked(image, changed.Left, changed.Top, changed.Width(), changed.Height(),
+                  FBackground->Canvas()->Handle(), mask, color);
+    target.Refresh(shown);
 }

@@ -46,7 +46,7 @@ void TMessageOut::scrollSideways(TDrawTarget& target) {
         stripLeft = std::int64_t{FLeft} - spill;
         stripRight = std::clamp(left, stripLeft, std::int64_t{FLeft} + depth);
     }
-    const auto clear = [&](HDC plane, TRasterOp fill, bool transparent) {
+    const auto clear = [&](HDC plane, std::uint32_t fill, bool transparent) {
         const auto fillColumns = [&](std::int64_t from, std::int64_t to) {
             const int x = toInt(from);
             const int w = toInt(to - from);
@@ -60,30 +60,13 @@ void TMessageOut::scrollSideways(TDrawTarget& target) {
             fillColumns(std::int64_t{FLeft} + depth, std::int64_t{FLeft} + depth + spill);
     };
 
-    HDC color = FColorPlane->Canvas()->Handle();
-    move(color);
-    clear(color, BLACKNESS, blendPlanes_);
-    HDC mask = FMaskPlane->Canvas()->Handle();
-    move(mask);
-    clear(mask, WHITENESS, false);
-
-    HDC image = target.Canvas()->Handle();
-    if (blendPlanes_) {
-        RestoreBackground();
-        AlphaBlend(image, 0, 0, FColorPlane->Width(), FColorPlane->Height(), color, 0, 0);
-        target.Refresh(target.Whole());
-        return;
-    }
     // The columns of the box and the outline's reach beside it, the whole height of the planes
     // (a cursor erased from the snapshot may have taken pixels from any row of them).
     const std::int64_t changedLeft =
         std::max<std::int64_t>(0, std::min(std::int64_t{FLeft} - spill, stripLeft));
     const std::int64_t changedRight = std::min(planeWidth, std::int64_t{FLeft} + depth + spill);
-    if (changedRight <= changedLeft || planeHeight <= 0)
-        return;
-    ComposeMasked(image, static_cast<int>(changedLeft), 0,
-                  static_cast<int>(changedRight - changedLeft), static_cast<int>(planeHeight),
-                  FBackground->Canvas()->Handle(), mask, color);
-    target.Refresh(
-        TRect{static_cast<int>(changedLeft), 0, static_cast<int>(changedRight), target.Height()});
+    const int from = static_cast<int>(changedLeft);
+    const int to = static_cast<int>(std::max(changedRight, changedLeft));
+    composeScrolled(target, move, clear, TRect{from, 0, to, static_cast<int>(planeHeight)},
+                    TRect{from, 0, to, target.Height()});
 }
