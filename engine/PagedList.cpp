@@ -1,13 +1,14 @@
 #include "engine/PagedList.h"
 
-#include <algorithm>
+#include "engine/VerticalLayout.h"
+
 #include <utility>
 
 TPagedList::TPagedList(TMessageOut& engine, TCanvas& canvas, TMsgNode* head, const AnsiString& text,
                        std::int32_t effect, TOnLaid onLaid)
     : engine_(engine), canvas_(canvas), layout_(engine, head, text, effect),
       state_(TLayoutState::Of(engine, canvas)), onLaid_(std::move(onLaid)),
-      boxHeight_(std::max<long long>(0, static_cast<long long>(engine.FBottom) - engine.FTop)) {}
+      pageDepth_(PageDepth(engine)) {}
 
 bool TPagedList::LayMore() {
     if (failed_)
@@ -16,7 +17,7 @@ bool TPagedList::LayMore() {
     const TLayoutState playing = TLayoutState::Of(engine_, canvas_);
     state_.PutInto(engine_, canvas_);
     try {
-        layout_.layLines(boxHeight_);
+        layout_.layLines(pageDepth_);
     } catch (...) {
         // A run checks its tags before it starts, so only a lack of memory ends up here; the
         // run ends where the list stops being final.

@@ -1,5 +1,5 @@
 #pragma once
-// A run's list, laid out as the run plays it: a box's height of lines at a time, when the run
+// A run's list, laid out as the run plays it: a page's depth of lines at a time, when the run
 // reaches the end of what has been laid, so that memory holds a page or two of nodes besides
 // the message's text, however long the message. The list is node for node the one BuildList
 // lays in one go; the layout keeps its font, character wait and outline apart from the run's,
@@ -32,6 +32,6 @@ private:
     TGrowingLayout layout_;
     TLayoutState state_; // the layout's, while the run plays
     const TOnLaid onLaid_;
-    const long long boxHeight_;
+    const long long pageDepth_; // what a piece lays: a page, the box's height (vertical: width)
     bool failed_ = false;
 };
