@@ -18,8 +18,9 @@ runs=${RUNS:-15}
 # only runs the processes again; FOOTPRINT_RAW names a file to which every process's line is
 # added, after the variant's name.
 if [ -n "${FOOTPRINT_DIR:-}" ]; then
-    work=$FOOTPRINT_DIR
-    mkdir -p "$work"
+    # Absolute, since the game's build is told where the library was installed.
+    mkdir -p "$FOOTPRINT_DIR"
+    work=$(cd "$FOOTPRINT_DIR" && pwd)
 else
     work=$(mktemp -d "${TMPDIR:-/tmp}/footprint.XXXXXX")
     trap 'rm -rf "$work"' EXIT
