@@ -77,6 +77,10 @@ TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     TRect ink;
     const int width = face.widthAndInk(s.view(), Encoding, ink);
     const TRect cell{x, y, x + width, y + face.height()};
+    // Text that draws nothing (a combining mark on its own, a space) has no ink box, and no
+    // place for one: only its cell.
+    if (ink.IsEmpty())
+        return cell;
     const int baseline = y + face.ascent();
     return cell.United(
         {x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1, baseline + ink.Bottom + 1});

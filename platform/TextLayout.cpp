@@ -177,7 +177,11 @@ RunExtent runBox(const LaidRun& r) {
     if (r.glyphs.empty())
         return overall;
     if (r.fonts->box()) {
+        // No font shapes the run: a box of the font's size a character, standing on the
+        // baseline from the pen.
         const Fixed26 size = Fixed26::fromInt(r.fonts->pixels());
+        overall.box.x = Fixed26();
+        overall.box.y = -size;
         overall.box.width = size * static_cast<int>(r.glyphs.size());
         overall.box.height = size;
         overall.xoff = overall.box.width;

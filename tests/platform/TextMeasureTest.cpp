@@ -200,4 +200,32 @@ TEST(TextMeasureTest, BoundsHoldEveryPixelThatDrawingChanges) {
     }
 }
 
+// Text that draws nothing has no ink box: its bounds are its cell, not a box far from it that
+// a layer for an outline would have to be as big as.
+TEST(TextMeasureTest, TextWithoutInkIsBoundedByItsCell) {
+    const char* const texts[] = {"\u0742", " ", "\u0300", "\u200b"};
+    for (const bool smooth : {false, true}) {
+        for (const char* utf8 : texts) {
+            SCOPED_TRACE(testing::Message() << utf8 << (smooth ? " smooth" : ""));
+            TBitmap bitmap;
+            bitmap.SetSize(120, 60);
+            TCanvas* canvas = bitmap.Canvas();
+            canvas->Encoding = teUtf8;
+            canvas->Font->Name = Utf8ToAnsi("ＭＳ Ｐゴシック");
+            canvas->Font->Size = 15;
+            canvas->Brush->Style = bsClear;
+            canvas->Antialias = smooth;
+            const AnsiString s(utf8);
+            const TRect bounds = canvas->TextBounds(40, 20, s);
+            const TRect cell{40, 20, 40 + canvas->TextWidth(s), 20 + canvas->TextHeight(s)};
+            const TRect around{cell.Left - 20, cell.Top - 20, cell.Right + 20, cell.Bottom + 20};
+            EXPECT_EQ(bounds.United(around), around)
+                << bounds.Left << ',' << bounds.Top << ',' << bounds.Right << ',' << bounds.Bottom;
+            // An outline stamps a layer of the text's bounds at every offset around it.
+            const TCanvas::Offset offsets[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+            canvas->TextOutAround(40, 20, s, offsets);
+        }
+    }
+}
+
 } // namespace
