@@ -30,8 +30,7 @@ struct TCanvas::FontCache {
     FontFace& faceFor(const TFont& f) {
         if (face && f.Size == size && f.Style.Bits() == style && f.Name.Stamp() == name.Stamp())
             return *face;
-        if (!face || f.Size != size || f.Style.Bits() != style ||
-            !(f.Name.Text() == name.Text())) {
+        if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name.Text() == name.Text())) {
             face = FaceFor(f);
             vertical.reset();
         }

@@ -1,9 +1,9 @@
 // Measuring text the fast ways: advances of characters measured many at a time, runs measured
 // a piece at a time as they grow, and ink boxes put together from the characters'. Each must
 // give exactly what the font engine gives for the text measured whole and alone.
+#include "desktop/QtFont.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "desktop/QtFont.h"
 #include "platform/SysUtils.h"
 #include "platform/TextMetrics.h"
 #include "support/Pixels.h"
