@@ -2,6 +2,7 @@
 #include "engine/GrowingLayout.h"
 
 #include "engine/MessageTokens.h"
+#include "engine/TextFlow.h"
 #include "engine/VerticalLayout.h"
 
 #include <algorithm>
@@ -13,24 +14,6 @@ namespace {
 std::int32_t laidEffect(std::int32_t effect) {
     return effect < EFF_NONE || effect > EFF_CHAR_SCROLL ? EFF_KEYWAIT : effect;
 }
-
-// The canvas measures as the text will be drawn, across or down, while a piece is laid; a run
-// that plays between the pieces has set it so already, a layout outside a run has not.
-struct TTextFlowScope {
-    TTextFlowScope(TCanvas& canvas, bool vertical, bool digitsAcross)
-        : canvas(canvas), vertical(canvas.Vertical), digitsAcross(canvas.DigitsAcross) {
-        canvas.Vertical = vertical;
-        canvas.DigitsAcross = digitsAcross;
-    }
-    ~TTextFlowScope() {
-        canvas.Vertical = vertical;
-        canvas.DigitsAcross = digitsAcross;
-    }
-    TTextFlowScope(const TTextFlowScope&) = delete;
-    TTextFlowScope& operator=(const TTextFlowScope&) = delete;
-    TCanvas& canvas;
-    bool vertical, digitsAcross;
-};
 
 } // namespace
 
@@ -54,8 +37,9 @@ TGrowingLayout::TGrowingLayout(TMessageOut& engine, TMsgNode* head, const AnsiSt
       lines_(engine, text, laidEffect(effect), LineLength(engine), pages_.list()) {}
 
 void TGrowingLayout::layLines(long long minHeight) {
-    TTextFlowScope flow(*engine_.canvas(), engine_.FVertical,
-                        engine_.FVertical && engine_.FDigitsAcross);
+    // A run that plays between the pieces has set the canvas so already, a layout outside a
+    // run has not.
+    const TTextFlowScope flow(*engine_.canvas(), engine_);
     long long laid = 0;
     while (!whole() && laid <= minHeight) {
         if (!lines_.done()) {

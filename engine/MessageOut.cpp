@@ -2,10 +2,12 @@
 #include "engine/MsgView3.h"
 
 #include "engine/NodePool.h"
+#include "engine/TextFlow.h"
 #include "platform/Gdi.h"
 #include "platform/SysUtils.h"
 
 #include <memory>
+#include <optional>
 
 std::int32_t LineHeight = 0;
 std::int32_t PrevLineHeight = 0;
@@ -49,9 +51,8 @@ void TMessageOut::RestoreBackground() {
 struct TMessageOut::RunResources {
     std::unique_ptr<TFont> savedFont;
     bool planes = false;
-    // How the target's canvas set text before the run: the run sets it as its options say.
-    bool savedVertical = false;
-    bool savedDigitsAcross = false;
+    // The target's canvas sets text as the run's options say until the run ends.
+    std::optional<TTextFlowScope> flow;
 };
 
 TCanvas* TMessageOut::canvas() {
@@ -85,10 +86,7 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
         run_->savedFont = std::make_unique<TFont>();
         run_->savedFont->Assign(*canvas->Font);
         canvas->Brush->Style = bsClear;
-        run_->savedVertical = canvas->Vertical;
-        run_->savedDigitsAcross = canvas->DigitsAcross;
-        canvas->Vertical = FVertical;
-        canvas->DigitsAcross = FVertical && FDigitsAcross;
+        run_->flow.emplace(*canvas, *this);
 
         head = NewNode();
         FCharWait = FDefaultWait;
@@ -117,11 +115,9 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
 void TMessageOut::EndRun() {
     if (!run_)
         return;
-    if (run_->savedFont) {
+    if (run_->savedFont)
         canvas()->Font->Assign(*run_->savedFont);
-        canvas()->Vertical = run_->savedVertical;
-        canvas()->DigitsAcross = run_->savedDigitsAcross;
-    }
+    run_->flow.reset();
     freePlanes();
     underCursor_.reset();
     FBusy = false;
