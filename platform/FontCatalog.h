@@ -28,6 +28,9 @@ struct CatalogFamily {
     std::string name;
     std::vector<std::string> otherNames;
     bool fixedPitch = false; // its fonts declare every glyph equally wide
+    // Found without fontconfig (FontKnownFaces.h): drawn with its default settings, not with
+    // what SettingsFor asks fontconfig's rules.
+    bool settingsByDefault = false;
     // In the order fontconfig lists them; of faces with the same style the last one counts.
     std::vector<CatalogFace> faces;
 };

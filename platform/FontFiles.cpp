@@ -1,6 +1,7 @@
 #include "FontFiles.h"
 
 #include "FontCatalog.h"
+#include "FontKnownFaces.h"
 #include "FontSet.h"
 #include "FreeTypeFace.h"
 #include "SysUtils.h"
@@ -61,7 +62,9 @@ AnsiString AddFontFile(const std::string& path) {
     const std::vector<std::string> families = AddCatalogFile(path);
     if (families.empty())
         throw Exception(Utf8ToAnsi(path + " holds no font face that can be used"));
-    // Fonts resolved before may now resolve to the new faces.
+    // Fonts resolved before may now resolve to the new faces, which may take a known family's
+    // name.
+    ForgetKnownFaces();
     ForgetFontSets();
     ForgetFaces();
     const AnsiString name = Utf8ToAnsi(families.front());

@@ -1,5 +1,6 @@
 #include "FontSet.h"
 
+#include "FontKnownFaces.h"
 #include "FontMatch.h"
 #include "ScriptRuns.h"
 
@@ -121,7 +122,9 @@ std::shared_ptr<GlyphEngine> engineFor(const std::string& requestFamily,
         if (FT_Get_PS_Font_Info(ft, &info) == 0)
             o.symbol = containsSymbol(requestFamily);
     }
-    const FaceSettings settings = SettingsFor(requestFamily, *face, request.pixels);
+    const FaceSettings settings = family.settingsByDefault
+                                      ? FaceSettings{}
+                                      : SettingsFor(requestFamily, *face, request.pixels);
     o.autohint = settings.autohint;
     o.antialias = request.antialias && settings.antialias;
     auto engine = std::make_shared<GlyphEngine>(std::move(file), o);
@@ -142,9 +145,14 @@ FontSet::FontSet(const FontRequest& request, int script)
     auto drawsScript = [&](const std::shared_ptr<GlyphEngine>& e) {
         return e && (!needsOpenType || shapesScript(e->file(), fontScript));
     };
-    if (auto family = FindFamily(request.family)) {
-        primaryFamily_ = family->name;
-        primary_ = engineFor(request.family, *family, request, false);
+    // A known family is drawn from its file without starting fontconfig; its fallbacks are
+    // asked of fontconfig only when a character is missing.
+    std::shared_ptr<const CatalogFamily> named = KnownFamily(request.family);
+    if (!named)
+        named = FindFamily(request.family);
+    if (named) {
+        primaryFamily_ = named->name;
+        primary_ = engineFor(request.family, *named, request, false);
         if (!drawsScript(primary_))
             primary_.reset();
     }
