@@ -7,7 +7,8 @@
 //       with long for the 1 MB message). With --font-system-up the font system has measured
 //       one letter in the application's own font first, as any program that has shown a window
 //       has: the pass then pays for the faces and glyphs it uses, not for starting the font
-//       database, which is the larger part of a fresh process's first pass either way.
+//       database, which is the larger part of QTextLayout's first pass. The engine's page, in
+//       the default face, starts no font database of its own (platform/FontKnownFaces.h).
 #include "bench/LayoutPasses.h"
 #include "engine/MsgView3.h"
 

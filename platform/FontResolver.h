@@ -5,7 +5,9 @@
 // installed faces with the same metrics class (proportional or fixed, gothic or mincho):
 // "ＭＳ Ｐゴシック" to IPAPGothic, "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐ明朝" to IPAPMincho,
 // "ＭＳ 明朝" to IPAMincho. Every other name is looked up as a family; a family that is not
-// installed falls back to what fontconfig puts in its place.
+// installed falls back to what fontconfig puts in its place. The four installed faces are
+// found at their packages' paths without starting fontconfig (FontKnownFaces.h), which is then
+// started only when something else is asked for.
 #include "Font.h"
 #include "FontRequest.h"
 
