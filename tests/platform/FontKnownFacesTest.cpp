@@ -27,7 +27,9 @@ const TFontStyles styles[] = {TFontStyles(), TFontStyles(fsBold), TFontStyles(fs
 // Sizes in points: small ones, where fontconfig's rules unhint some faces, to large ones drawn
 // as outlines.
 const int sizes[] = {5, 9, 11, 13, 20, 56};
-const int scripts[] = {script::Common, USCRIPT_HIRAGANA, USCRIPT_KATAKANA, USCRIPT_HAN};
+// Hangul and Devanagari too, which the faces do not draw: their sets take another face first.
+const int scripts[] = {script::Common, USCRIPT_HIRAGANA, USCRIPT_KATAKANA,
+                       USCRIPT_HAN,    USCRIPT_HANGUL,   USCRIPT_DEVANAGARI};
 // Characters of the faces and, after them, ones they lack: chess men, a check mark, Hangul, an
 // emoji, Thai, Devanagari.
 const char32_t characters[] = {U'A', U'g', U'0', U'。', U'あ', U'ア',         U'ｱ', U'漢',
