@@ -2,7 +2,10 @@
 
 #include "FreeTypeFace.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <mutex>
@@ -43,6 +46,56 @@ bool hasEntries(const char* path) {
     return found;
 }
 
+// The system's rule files that speak of how faces are drawn (fontconfig's autohint and antialias
+// settings, the only ones the renderer takes) without touching the known faces: the default
+// antialiasing, and rules of other packages for faces of their own. A rule file of any other name
+// that speaks of them, such as the autohinter or no antialiasing chosen when the system's font
+// configuration is set up, may change the known faces, so fontconfig then decides.
+constexpr std::string_view rulesThatLeaveKnownFaces[] = {
+    "10-yes-antialias.conf",
+    "65-fonts-persian.conf",
+    "90-fonts-nanum.conf",
+};
+
+bool readsLikeDrawingRule(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return true; // unreadable to us, yet fontconfig may read it
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    std::fclose(file);
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find("autohint") != std::string::npos ||
+           text.find("antialias") != std::string::npos;
+}
+
+} // namespace
+
+bool SystemRulesLeaveKnownFaces(const std::string& rulesDirectory) {
+    DIR* dir = ::opendir(rulesDirectory.c_str());
+    if (!dir)
+        return true; // fontconfig has none to read either
+    bool leaves = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." ||
+            std::find(std::begin(rulesThatLeaveKnownFaces), std::end(rulesThatLeaveKnownFaces),
+                      name) != std::end(rulesThatLeaveKnownFaces))
+            continue;
+        if (readsLikeDrawingRule(rulesDirectory + "/" + std::string(name))) {
+            leaves = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return leaves;
+}
+
+namespace {
+
 std::string fromEnvironment(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
@@ -66,7 +119,9 @@ bool onlySystemConfiguration() {
           std::string("/etc/fonts/local.conf"), data + "/fonts", home + "/.fonts"})
         if (exists(path))
             return false;
-    return !hasEntries("/usr/local/share/fonts");
+    return !hasEntries("/usr/local/share/fonts") &&
+           !readsLikeDrawingRule("/etc/fonts/fonts.conf") &&
+           SystemRulesLeaveKnownFaces("/etc/fonts/conf.d");
 }
 
 struct Known {

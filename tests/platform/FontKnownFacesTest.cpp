@@ -11,6 +11,7 @@
 #include "platform/SysUtils.h"
 #include "platform/TextMetrics.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -161,6 +162,41 @@ TEST(FontKnownFacesTest, AnAddedFontFileEndsTheShortcut) {
     EXPECT_EQ(canonical(ResolveFace(f).file),
               canonical("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"));
     std::filesystem::remove(path);
+}
+
+TEST(FontKnownFacesTest, SystemRulesOnHintingOrSmoothingLeaveTheFacesToFontconfig) {
+    // The system's rule files as the distribution's font setup may link them: the autohinter
+    // and no smoothing change every face; the default smoothing and other packages' rules for
+    // their own faces do not.
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> files;
+        bool leaves;
+    };
+    const std::string rule = "<fontconfig><match target=\"font\"><edit name=\"";
+    const std::vector<Case> cases = {
+        {{}, true},
+        {{{"10-yes-antialias.conf", rule + "antialias\"><bool>true</bool></edit></match>"},
+          {"65-fonts-persian.conf", rule + "autohint\"><bool>false</bool></edit></match>"},
+          {"49-sansserif.conf", "<fontconfig><alias><family>sans</family></alias>"}},
+         true},
+        {{{"10-autohint.conf", rule + "autohint\"><bool>true</bool></edit></match>"}}, false},
+        {{{"10-no-antialias.conf", rule + "AntiAlias\"><bool>false</bool></edit></match>"}}, false},
+        {{{"99-local-rules.conf", rule + "autohint\"><bool>true</bool></edit></match>"}}, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("known-faces-rules-" + std::to_string(i));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const auto& [name, text] : cases[i].files) {
+            std::FILE* file = std::fopen((dir / name).c_str(), "wb");
+            ASSERT_TRUE(file);
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
+        EXPECT_EQ(SystemRulesLeaveKnownFaces(dir.string()), cases[i].leaves) << "case " << i;
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(FontKnownFacesTest, ThreadsFindingTheKnownFacesAtOnceShareThem) {
