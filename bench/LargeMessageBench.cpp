@@ -1,11 +1,13 @@
 // Messages of 1, 5 and 20 MB played by the frame-driven player to their end (skipToEnd), in a
-// character effect and a scrolling one: the peak heap of the whole process while it plays, beside
-// the floor of holding the message's bytes once, and the process's peak resident size. The peak
-// resident size never goes down, so each case is meant to run in a process of its own
-// (scripts/large-message-bench.sh does that); run together, only the first case's is its own.
-//
-// Also the layout of 1 MB by the engine alone (BuildList in the character effect), and how long
-// the player's start takes for 20 MB, for their time.
+// character effect and a scrolling one, as a game plays one: it has read the message into a
+// string of its own and hands that over with std::move (Player::start(std::string&&)). Measured
+// from before the game's string is made: the peak heap of the whole process while it plays,
+// beside the floor of holding the message's bytes once (heap_per_byte 1), and the process's
+// peak resident size. Then what the history holds, and what the backlog's strings hold once the
+// game asks for them (backlog() makes them at the end, after the peak and the resident size
+// were taken: a game that never asks does not pay for them). The peak resident size never goes
+// down, so each case is meant to run in a process of its own (scripts/large-message-bench.sh
+// does that); run together, only the first case's is its own.
 #include "bench/BenchSupport.h"
 #include "bench/HeapCounter.h"
 #include "bench/MessageGenerator.h"
@@ -14,9 +16,9 @@
 #include "player/Player.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
 #include <string>
 #include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,18 +26,30 @@ namespace {
 constexpr int Width = 409;
 constexpr int Height = 217;
 
-// A megabyte of the generator's message, repeated: the generator's own tables of a message of
-// many megabytes would outweigh what is measured in the process's peak resident size.
-const std::string& messageOf(std::size_t megabytes) {
+// A megabyte of the generator's message: the generator's own tables of a message of many
+// megabytes would outweigh what is measured in the process's peak resident size.
+const std::string& megabyteOfMessage() {
     static const std::string piece = generateMessage({1u << 20, 0, true, 4}).text.str();
-    static std::map<std::size_t, std::string> made;
-    std::string& text = made[megabytes];
-    if (text.empty()) {
-        text.reserve(piece.size() * megabytes);
-        for (std::size_t i = 0; i < megabytes; ++i)
-            text += piece;
-    }
+    return piece;
+}
+
+// A new string of megabytes of the message: the megabyte repeated.
+std::string messageOf(std::size_t megabytes) {
+    const std::string& piece = megabyteOfMessage();
+    std::string text;
+    text.reserve(piece.size() * megabytes);
+    for (std::size_t i = 0; i < megabytes; ++i)
+        text += piece;
     return text;
+}
+
+// The heap the strings of text hold.
+std::size_t heldBy(const std::vector<std::string>& text) {
+    std::size_t bytes = text.capacity() * sizeof(std::string);
+    for (const std::string& s : text)
+        if (s.capacity() >= sizeof(std::string))
+            bytes += s.capacity() + 1;
+    return bytes;
 }
 
 double maxRssMegabytes() {
@@ -45,10 +59,14 @@ double maxRssMegabytes() {
 }
 
 void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect effect) {
-    const std::string& text = messageOf(megabytes);
+    (void)megabyteOfMessage();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0xFFFFFFFFu);
-    std::size_t base = 0;
+    std::size_t bytes = 0;
+    std::size_t peak = 0;
     std::size_t kept = 0;
+    std::size_t history = 0;
+    std::size_t backlog = 0;
+    double maxRss = 0;
     bool finished = false;
     for (auto _ : state) {
         msgview::Player player;
@@ -59,22 +77,31 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
         o.effect = effect;
         o.encoding = msgview::Encoding::ShiftJis;
         player.setOptions(o);
-        base = heap::current();
+        const std::size_t base = heap::current();
         heap::resetPeak();
-        player.start(text);
+        std::string message = messageOf(megabytes);
+        bytes = message.size();
+        player.start(std::move(message));
         player.skipToEnd();
         finished = player.state() == msgview::State::Finished;
-        // What the player keeps once the message has finished: its copy of the text, the
-        // backlog and the history, each the text once more.
+        peak = heap::peak() - base;
+        maxRss = maxRssMegabytes();
+        // What the player keeps once the message has finished.
         kept = heap::current() - base;
+        const std::size_t beforeClearing = heap::current();
+        player.clearHistory();
+        history = beforeClearing - heap::current();
+        backlog = heldBy(player.backlog());
     }
-    const double peak = static_cast<double>(heap::peak() - base);
-    state.counters["msg_MB"] = static_cast<double>(text.size()) / (1 << 20);
-    state.counters["peak_heap_MB"] = peak / (1 << 20);
+    constexpr double MB = 1 << 20;
+    state.counters["msg_MB"] = static_cast<double>(bytes) / MB;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / MB;
     // The floor: the message held once.
-    state.counters["heap_per_byte"] = peak / static_cast<double>(text.size());
-    state.counters["kept_heap_MB"] = static_cast<double>(kept) / (1 << 20);
-    state.counters["maxrss_MB"] = maxRssMegabytes();
+    state.counters["heap_per_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
+    state.counters["kept_heap_MB"] = static_cast<double>(kept) / MB;
+    state.counters["history_MB"] = static_cast<double>(history) / MB;
+    state.counters["backlog_MB"] = static_cast<double>(backlog) / MB;
+    state.counters["maxrss_MB"] = maxRss;
     if (!finished)
         state.SkipWithError("the message did not play to its end");
 }
@@ -82,7 +109,7 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
 // How long start takes before the first frame: the tags checked and nothing laid but the first
 // page's worth, later, at the first advance.
 void startTwentyMegabytes(benchmark::State& state) {
-    const std::string& text = messageOf(20);
+    const std::string text = messageOf(20);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0xFFFFFFFFu);
     msgview::Player player;
     player.setTarget({reinterpret_cast<std::uint8_t*>(pixels.data()), Width, Height, Width * 4});
@@ -97,7 +124,7 @@ void startTwentyMegabytes(benchmark::State& state) {
 
 // The floor of start: the copy of the message that the player keeps.
 void copyTwentyMegabytes(benchmark::State& state) {
-    const std::string& text = messageOf(20);
+    const std::string text = messageOf(20);
     for (auto _ : state) {
         std::string copy(text);
         benchmark::DoNotOptimize(copy.data());
