@@ -2,10 +2,11 @@
 // character effect and a scrolling one, as a game plays one: it has read the message into a
 // string of its own and hands that over with std::move (Player::start(std::string&&)). Measured
 // from before the game's string is made: the peak heap of the whole process while it plays,
-// beside the floor of holding the message's bytes once (heap_per_byte 1), and the process's
-// peak resident size. Then what the history holds, and what the backlog's strings hold once the
-// game asks for them (backlog() makes them at the end, after the peak and the resident size
-// were taken: a game that never asks does not pay for them). The peak resident size never goes
+// beside the floor of holding the message's bytes once (heap_per_byte 1), the heap kept once it
+// has finished and the history's share of it, and the process's peak resident size. The play
+// cases never ask for the backlog, as a game without a backlog screen does not; the backlog
+// cases ask for it once, at the end, and give what its strings then hold (backlog_MB, also
+// counted in the heap kept and in the peak resident size). The peak resident size never goes
 // down, so each case is meant to run in a process of its own (scripts/large-message-bench.sh
 // does that); run together, only the first case's is its own.
 #include "bench/BenchSupport.h"
@@ -58,7 +59,8 @@ double maxRssMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // the kernel counts kilobytes
 }
 
-void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect effect) {
+void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect effect,
+               bool askForBacklog) {
     (void)megabyteOfMessage();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0xFFFFFFFFu);
     std::size_t bytes = 0;
@@ -84,6 +86,8 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
         player.start(std::move(message));
         player.skipToEnd();
         finished = player.state() == msgview::State::Finished;
+        if (askForBacklog)
+            backlog = heldBy(player.backlog());
         peak = heap::peak() - base;
         maxRss = maxRssMegabytes();
         // What the player keeps once the message has finished.
@@ -91,7 +95,6 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
         const std::size_t beforeClearing = heap::current();
         player.clearHistory();
         history = beforeClearing - heap::current();
-        backlog = heldBy(player.backlog());
     }
     constexpr double MB = 1 << 20;
     state.counters["msg_MB"] = static_cast<double>(bytes) / MB;
@@ -100,7 +103,8 @@ void playToEnd(benchmark::State& state, std::size_t megabytes, msgview::Effect e
     state.counters["heap_per_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
     state.counters["kept_heap_MB"] = static_cast<double>(kept) / MB;
     state.counters["history_MB"] = static_cast<double>(history) / MB;
-    state.counters["backlog_MB"] = static_cast<double>(backlog) / MB;
+    if (askForBacklog)
+        state.counters["backlog_MB"] = static_cast<double>(backlog) / MB;
     state.counters["maxrss_MB"] = maxRss;
     if (!finished)
         state.SkipWithError("the message did not play to its end");
@@ -173,10 +177,19 @@ void registerAll() {
                 std::string("large/play/") + e.name + "/" + std::to_string(mb) + "MB";
             const msgview::Effect effect = e.effect;
             benchmark::RegisterBenchmark(
-                name.c_str(), [mb, effect](benchmark::State& s) { playToEnd(s, mb, effect); })
+                name.c_str(),
+                [mb, effect](benchmark::State& s) { playToEnd(s, mb, effect, false); })
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    for (const std::size_t mb : {1u, 20u}) {
+        const std::string name = "large/backlog/charkeywait/" + std::to_string(mb) + "MB";
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [mb](benchmark::State& s) { playToEnd(s, mb, msgview::Effect::CharKeyWait, true); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("large/start/charkeywait/20MB", startTwentyMegabytes)
         ->Unit(benchmark::kMillisecond);
