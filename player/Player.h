@@ -397,6 +397,9 @@ public:
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
     // '\n' between lines, UTF-8. The entry being shown is the last. Kept as it always was: only
     // the message being played, cleared at each start. For a history screen use history().
+    // The strings are made when this is called, from what was shown since the last call, so a
+    // game that never calls it pays for none of them: the reference stays valid until the next
+    // start, and holds what had been shown when it was last called.
     const std::vector<std::string>& backlog() const;
 
     // The history: every message started successfully since it was last cleared, oldest first,
