@@ -52,6 +52,7 @@ void addWhenSet(Digest& d, long long number, long long value) {
 
 // Every option that changes the layout, the drawing or the time, and the box. A field added to
 // Options belongs here too: in the list below, through addWhenSet with the next free number.
+// Not historyLines: it changes what the history keeps, not what is played.
 std::uint64_t settingsDigest(const Options& o, const Rect& box) {
     Digest d;
     for (const long long v : {static_cast<long long>(o.effect),
