@@ -48,8 +48,7 @@ void History::trim() {
 void History::played(const TMsgNode& node, std::string_view shown, const AnsiString& text) {
     if (entries_.empty())
         return;
-    HistoryEntry& entry = entries_.back();
-    std::vector<HistoryLine>& lines = entry.lines;
+    std::vector<HistoryLine>& lines = entries_.back().lines;
     switch (node.Kind) {
     case NODE_LINE:
         // The line before ends here: at a '#' when one stands between it and what follows.
@@ -67,7 +66,7 @@ void History::played(const TMsgNode& node, std::string_view shown, const AnsiStr
         lines.push_back({});
         open_ = true;
         // Held to the limit a share of it late, so that the lines before move once a share
-        // rather than once a line.
+        // rather than once a line; history() holds it to the line. (lines is gone after.)
         if (limit_ > 0 && weight_ > limit_ + limit_ / 4 + 16)
             trim();
         break;
