@@ -1,18 +1,51 @@
 #include "player/History.h"
 
-#include "platform/ShiftJisCodec.h"
-#include "platform/Utf8.h"
 #include "player/MessageGaps.h"
+
+#include <algorithm>
 
 namespace msgview {
 
-void History::begin(long long message, std::string speaker) {
+void History::begin(long long message, std::string speaker, long long lineLimit) {
     entries_.push_back({message, std::move(speaker), {}});
+    weight_ += weight(entries_.back());
+    limit_ = std::max(lineLimit, 0LL);
     open_ = false;
     nextByte_ = 0;
 }
 
-void History::played(const TMsgNode& node, const AnsiString& text, TTextEncoding encoding) {
+void History::clear() {
+    entries_.clear();
+    weight_ = 0;
+}
+
+long long History::weight(const HistoryEntry& entry) {
+    return std::max<long long>(static_cast<long long>(entry.lines.size()), 1);
+}
+
+const std::vector<HistoryEntry>& History::entries() {
+    if (limit_ > 0 && weight_ > limit_)
+        trim();
+    return entries_;
+}
+
+void History::trim() {
+    // Whole entries first, the newest (the message being played) never.
+    std::size_t whole = 0;
+    while (whole + 1 < entries_.size() && weight_ - weight(entries_[whole]) >= limit_)
+        weight_ -= weight(entries_[whole++]);
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(whole));
+    if (weight_ <= limit_)
+        return;
+    // Then the first lines of the oldest left: fewer than it has, so it keeps a line.
+    HistoryEntry& oldest = entries_.front();
+    const long long over = weight_ - limit_;
+    oldest.lines.erase(oldest.lines.begin(), oldest.lines.begin() + over);
+    oldest.linesDropped += over;
+    weight_ -= over;
+}
+
+void History::played(const TMsgNode& node, std::string_view shown, const AnsiString& text) {
     if (entries_.empty())
         return;
     std::vector<HistoryLine>& lines = entries_.back().lines;
@@ -28,14 +61,19 @@ void History::played(const TMsgNode& node, const AnsiString& text, TTextEncoding
             if (hash >= 0)
                 nextByte_ = hash + 1;
         }
+        if (!lines.empty())
+            ++weight_;
         lines.push_back({});
         open_ = true;
+        // Held to the limit a share of it late, so that the lines before move once a share
+        // rather than once a line; history() holds it to the line. (lines is gone after.)
+        if (limit_ > 0 && weight_ > limit_ + limit_ / 4 + 16)
+            trim();
         break;
     case NODE_TEXT: {
         if (node.Length <= 0 || lines.empty())
             break;
-        const std::string_view s = text.SubView(node.Start, node.Length);
-        lines.back().text += encoding == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
+        lines.back().text += shown;
         nextByte_ = static_cast<long long>(node.Start) - 1 + node.Length;
         break;
     }

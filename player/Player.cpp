@@ -103,7 +103,7 @@ long long Player::charactersShown() const {
 
 const std::vector<std::string>& Player::backlog() const {
     static const std::vector<std::string> none;
-    return impl_->core ? impl_->core->Backlog() : none;
+    return impl_->core ? impl_->backlog.entries(impl_->text) : none;
 }
 
 const std::vector<HistoryEntry>& Player::history() const {
@@ -132,6 +132,10 @@ std::vector<Rect> Player::takeChangedRects() {
 }
 
 bool Player::start(std::string_view message, std::string* error) {
+    return start(std::string(message), error);
+}
+
+bool Player::start(std::string&& message, std::string* error) {
     Impl& p = *impl_;
     p.dropRun();
     p.handlerCalls.drop();
@@ -178,7 +182,7 @@ bool Player::start(std::string_view message, std::string* error) {
         ApplyRunSettings(*settings, e);
         ApplyRunFont(*settings, *p.target->Canvas());
         p.startFont = *p.target->Canvas()->Font;
-        p.text = AnsiString(std::string(message));
+        p.text = AnsiString(std::move(message));
         // Laid a box at a time as it plays, but the cut of EFF_NONE, which is one box at most
         // and leaves out the tags behind it. Whatever the layout would refuse is refused here,
         // before anything is drawn, as a layout in one go refuses it.
@@ -217,13 +221,14 @@ bool Player::start(std::string_view message, std::string* error) {
 
     p.core = std::make_unique<TRunCore>(
         e, *p.target, e.RunHasPlanes(),
-        TRunCore::TSetup{.time = TRunTime::rtGiven, .backlog = true, .draw = true, .played = true},
-        p);
+        TRunCore::TSetup{.time = TRunTime::rtGiven, .draw = true, .played = true}, p);
     p.textEvents.begin(p.box, options_.textEvents);
     p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
     p.core->SetAuto(autoMode_);
     p.core->SetSpeed(speed_);
-    p.history.begin(started_++, speaker_);
+    p.history.begin(started_++, speaker_, options_.historyLines);
+    // The player keeps the backlog, as places in its text, rather than the run as strings.
+    p.backlog.begin(e.FEncoding, e.RunHasPlanes());
     p.played = 0;
     p.replayTo = -1;
     p.core->Begin(head, p.text, Micros(0), p.paged.get());

@@ -183,6 +183,13 @@ struct Options {
     // A backslash before anything else is drawn as itself. Off, every backslash is plain text
     // and '#' and '<' are markup as in the engine (docs/tags.md).
     bool escapes = true;
+    // The most lines history() keeps, over all its entries, the message being played included;
+    // once more have been shown, the oldest go first: the earliest messages' entries, then the
+    // first lines of the oldest one left (HistoryEntry::linesDropped counts them), never the
+    // last line shown. An entry that showed no line counts as one. 0 or less keeps every line.
+    // The default holds a long chapter of a game (a few thousand messages of two or three
+    // lines) in a megabyte or two; a message longer than that keeps its last lines.
+    long long historyLines = 10000;
 };
 
 // How a line of text ends.
@@ -203,6 +210,9 @@ struct HistoryEntry {
     long long message = 0; // which start it was: 0 the player's first that succeeded, and so on
     std::string speaker;   // as setSpeaker named it for that start
     std::vector<HistoryLine> lines; // the lines shown, in order; the last may still grow
+    // The lines before lines[0] that Options::historyLines dropped: lines[i] is the entry's
+    // line linesDropped + i.
+    long long linesDropped = 0;
 };
 
 // Where a message stands, for a saved game: plain data the host may store as it likes and give
@@ -303,6 +313,12 @@ public:
     // lie inside the target, an effect that is none of the six or a font size below 1; the state is
     // then Idle and nothing was drawn.
     bool start(std::string_view message, std::string* error = nullptr);
+    // The same, keeping message itself rather than a copy of it: a game that has read a long
+    // message into a string of its own hands it over with std::move and holds its text once.
+    bool start(std::string&& message, std::string* error = nullptr);
+    bool start(const char* message, std::string* error = nullptr) {
+        return start(std::string_view(message ? message : ""), error);
+    }
 
     // Carries out everything that falls due within elapsed more time: characters, lines, tags,
     // timed waits, scrolls, the cursor's blinking and the auto mode. Negative times count as 0;
@@ -346,6 +362,11 @@ public:
     // message never reaches.
     bool resume(std::string_view message, const SavedPosition& position,
                 std::string* error = nullptr);
+    // The same, keeping message itself, as start(std::string&&) does.
+    bool resume(std::string&& message, const SavedPosition& position, std::string* error = nullptr);
+    bool resume(const char* message, const SavedPosition& position, std::string* error = nullptr) {
+        return resume(std::string_view(message ? message : ""), position, error);
+    }
 
     State state() const;
     // The characters shown so far of the message being played (as Event::index counts them);
@@ -376,13 +397,16 @@ public:
     // What has been shown, one entry a page (one a line in the scroll effects), tags removed,
     // '\n' between lines, UTF-8. The entry being shown is the last. Kept as it always was: only
     // the message being played, cleared at each start. For a history screen use history().
+    // The strings are made when this is called, from what was shown since the last call, so a
+    // game that never calls it pays for none of them: the reference stays valid until the next
+    // start, and holds what had been shown when it was last called.
     const std::vector<std::string>& backlog() const;
 
     // The history: every message started successfully since it was last cleared, oldest first,
     // each with the lines it has shown so far as they were laid out, a '#' told from a wrap, so
     // a history screen may wrap them again at its own width. start keeps it; only
     // clearHistory empties it (during a message, that message's entry goes too, and what it
-    // shows after is not kept). It grows with every message until the host clears it.
+    // shows after is not kept). It holds the last Options::historyLines lines shown.
     const std::vector<HistoryEntry>& history() const;
     void clearHistory();
     // The speaker's name (UTF-8) that the next start writes into its history entry; it stays

@@ -8,6 +8,9 @@
 #include "engine/PagedList.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
+#include "platform/ShiftJisCodec.h"
+#include "platform/Utf8.h"
+#include "player/Backlog.h"
 #include "player/HandlerCalls.h"
 #include "player/History.h"
 #include "player/HostTarget.h"
@@ -15,6 +18,7 @@
 #include "player/TextEvents.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace msgview {
@@ -55,6 +59,7 @@ struct Player::Impl : TRunFace {
     HandlerCalls handlerCalls;
     TextEvents textEvents;
     History history;
+    Backlog backlog;
     // False once the player is gone, for the code that called a handler which destroyed it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -72,6 +77,7 @@ struct Player::Impl : TRunFace {
         }
         // A retired run's walk asks its list for nothing more once its face has stopped it.
         paged.reset();
+        backlog.clear();
         engine.EndRun();
     }
 
@@ -109,13 +115,28 @@ struct Player::Impl : TRunFace {
         }
         case TRunEvent::rePlayed: {
             ++played;
+            const TMsgNode& node = *event.Node;
+            std::string shown;
+            if (node.Kind == NODE_TEXT && node.Length > 0)
+                shown = utf8Of(node);
             std::vector<Event> seen;
-            history.played(*event.Node, text, engine.FEncoding);
-            textEvents.played(*event.Node, text, engine, *target->Canvas(), seen);
-            return notifyAll(seen);
+            history.played(node, shown, text);
+            textEvents.played(node, text, engine, *target->Canvas(), seen);
+            if (!notifyAll(seen))
+                return false;
+            // After the node's events, as the run kept it: their handlers see the backlog
+            // before the node.
+            backlog.played(node, shown);
+            return true;
         }
         }
         return true;
+    }
+
+    // What a text node shows, UTF-8.
+    std::string utf8Of(const TMsgNode& node) const {
+        const std::string_view s = text.SubView(node.Start, node.Length);
+        return engine.FEncoding == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
     }
 
     // One step of skipToEnd: a key wait answered as the host's own press would (the hurry

@@ -52,6 +52,7 @@ void addWhenSet(Digest& d, long long number, long long value) {
 
 // Every option that changes the layout, the drawing or the time, and the box. A field added to
 // Options belongs here too: in the list below, through addWhenSet with the next free number.
+// Not historyLines: it changes what the history keeps, not what is played.
 std::uint64_t settingsDigest(const Options& o, const Rect& box) {
     Digest d;
     for (const long long v : {static_cast<long long>(o.effect),
@@ -134,6 +135,10 @@ SavedPosition Player::save() const {
 }
 
 bool Player::resume(std::string_view message, const SavedPosition& position, std::string* error) {
+    return resume(std::string(message), position, error);
+}
+
+bool Player::resume(std::string&& message, const SavedPosition& position, std::string* error) {
     Impl& p = *impl_;
     auto fail = [&](const char* why) {
         if (p.core)
@@ -154,7 +159,7 @@ bool Player::resume(std::string_view message, const SavedPosition& position, std
         return fail("the saved position rests in no wait");
     if (p.handlerCalls.inHandler())
         return fail("a position cannot be resumed from inside an event handler");
-    if (!start(message, error))
+    if (!start(std::move(message), error))
         return false;
     // The way there draws; a position that turns out to lie nowhere leaves the target as it was.
     const PixelBuffer& t = p.buffer;

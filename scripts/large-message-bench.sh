@@ -11,7 +11,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for name in $("$bench" --benchmark_list_tests 2>/dev/null | grep -E "$pattern"); do
     repeat=()
     case $name in
-    large/play/*) ;;
+    large/play/* | large/backlog/*) ;;
     *) repeat=(--benchmark_repetitions="${REPS:-5}") ;;
     esac
     /usr/bin/time -f "    process peak RSS: %M kB, %e s" "$bench" --benchmark_filter="^${name}\$" \

@@ -1,7 +1,8 @@
 // A message of many megabytes plays in the player with a heap that holds a page or two of its
 // list at a time: while it plays, the heap rises above what the player keeps once it has
-// finished (the message, its backlog, its history) by a bounded amount, not by the list of the
-// whole message, which for 20 MB of a character effect would be most of a gigabyte.
+// finished (the message, the places of its backlog, its history's last lines) by a bounded
+// amount, not by the list of the whole message, which for 20 MB of a character effect would be
+// most of a gigabyte.
 #include "bench/HeapCounter.h"
 #include "platform/ShiftJisCodec.h"
 #include "player/Player.h"
@@ -49,7 +50,7 @@ TEST_P(LargePlayerHeapTest, PlaysWithinABoundAboveWhatItKeeps) {
     ASSERT_EQ(player.state(), msgview::State::Finished);
     const std::size_t kept = heap::current();
     const std::size_t rise = heap::peak() - kept;
-    // What is kept holds the message's text again, as shown: the history's and the backlog's.
+    // The history keeps its last lines; the backlog, made when asked, the whole message.
     ASSERT_FALSE(player.history().empty());
     EXPECT_GT(player.history().back().lines.size(), 1000u);
     EXPECT_GT(player.backlog().size(), 100u);

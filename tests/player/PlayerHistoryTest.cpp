@@ -1,6 +1,7 @@
 // The history: each message's lines as laid out, '#' told from a wrap, the same lines the
 // layout query names; kept across starts with the speaker and the message each came from,
-// until the host clears it; backlog() as it was.
+// until the host clears it, and held to Options::historyLines, the oldest lines going first;
+// backlog() as it was.
 #include "PlayerSupport.h"
 #include "platform/ShiftJisCodec.h"
 #include "player/TextLayout.h"
@@ -173,6 +174,202 @@ TEST(PlayerHistoryTest, AMessageInProgressHasWhatItShowed) {
     ASSERT_TRUE(player.start("x"));
     ASSERT_EQ(player.history().size(), 2u);
     EXPECT_EQ(player.history()[0].lines[0].text, "ab");
+}
+
+// The texts of every line of history, oldest first, each with its entry's message and its
+// place in that entry.
+struct Kept {
+    long long message;
+    long long line;
+    std::string text;
+    LineEnd end;
+    friend bool operator==(const Kept&, const Kept&) = default;
+};
+
+std::vector<Kept> keptLines(const std::vector<msgview::HistoryEntry>& history) {
+    std::vector<Kept> out;
+    for (const msgview::HistoryEntry& entry : history)
+        for (std::size_t i = 0; i < entry.lines.size(); ++i)
+            out.push_back({entry.message, entry.linesDropped + static_cast<long long>(i),
+                           entry.lines[i].text, entry.lines[i].end});
+    return out;
+}
+
+// What a limit keeps of a history kept whole: its last limit lines, an entry without lines
+// counting as one.
+std::vector<Kept> lastLines(const std::vector<msgview::HistoryEntry>& whole, long long limit) {
+    std::vector<Kept> out;
+    long long left = limit;
+    for (auto e = whole.rbegin(); e != whole.rend() && left > 0; ++e) {
+        if (e->lines.empty()) {
+            --left;
+            continue;
+        }
+        for (std::size_t i = e->lines.size(); i-- > 0 && left > 0; --left)
+            out.insert(out.begin(),
+                       {e->message, static_cast<long long>(i), e->lines[i].text, e->lines[i].end});
+    }
+    return out;
+}
+
+msgview::Options limitedTo(long long lines) {
+    msgview::Options o = quickOptions(Effect::CharKeyWait, Encoding::Utf8);
+    o.startMs = o.fastMs = o.normalMs = o.slowMs = 10;
+    o.historyLines = lines;
+    return o;
+}
+
+// Two players play the same messages step by step, one keeping every line and one held to a
+// limit: at every step the limited one holds the last lines of the other, line for line, with
+// each line's place in its entry, entries that lost every line gone.
+TEST(PlayerHistoryTest, HeldToItsLimitTheOldestGoFirstAtEveryStep) {
+    const std::vector<std::string> messages = {"one#two#three",
+                                               "",
+                                               "four#five",
+                                               "abcdefghijklmnopqrstuvwxyz#six",
+                                               "",
+                                               "",
+                                               "7#8#9#10#11#12#13#14#15#16#17#18",
+                                               "last"};
+    for (const long long limit : {1LL, 2LL, 3LL, 7LL, 40LL}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        TPixelImage wholePicture = patternPicture();
+        TPixelImage limitedPicture = patternPicture();
+        msgview::Player whole;
+        msgview::Player limited;
+        whole.setTarget(bufferOf(wholePicture));
+        limited.setTarget(bufferOf(limitedPicture));
+        for (msgview::Player* p : {&whole, &limited})
+            p->setTextBox({10, 10, 100, 60});
+        whole.setOptions(limitedTo(0));
+        limited.setOptions(limitedTo(limit));
+        for (const std::string& m : messages) {
+            ASSERT_TRUE(whole.start(m));
+            ASSERT_TRUE(limited.start(m));
+            for (int i = 0; i < 2000 && whole.state() != msgview::State::Finished; ++i) {
+                if (whole.state() == msgview::State::KeyWait) {
+                    whole.press();
+                    limited.press();
+                } else {
+                    whole.advance(10ms);
+                    limited.advance(10ms);
+                }
+                const auto& h = limited.history();
+                ASSERT_EQ(keptLines(h), lastLines(whole.history(), limit)) << m << ", step " << i;
+                // The entries before the oldest line kept are gone; the newest always stays.
+                ASSERT_FALSE(h.empty());
+                EXPECT_EQ(h.back().message, whole.history().back().message);
+                long long weight = 0;
+                for (const msgview::HistoryEntry& e : h)
+                    weight += std::max<long long>(static_cast<long long>(e.lines.size()), 1);
+                EXPECT_LE(weight, limit);
+            }
+            // The backlog is the message's own, whatever the history keeps.
+            EXPECT_EQ(limited.backlog(), whole.backlog());
+        }
+        // The limits below the messages' lines dropped some; no limit kept every entry.
+        EXPECT_GT(keptLines(whole.history()).size(), 20u);
+        EXPECT_EQ(whole.history().size(), messages.size());
+        EXPECT_EQ(whole.history().front().linesDropped, 0);
+    }
+}
+
+// The default holds a long session; a message longer than it keeps its last lines, numbered
+// as they stood; clearHistory starts the count again.
+TEST(PlayerHistoryTest, TheDefaultLimitAndClearing) {
+    EXPECT_EQ(msgview::Options{}.historyLines, 10000);
+    std::string many;
+    for (int i = 0; i < 10050; ++i)
+        many += std::to_string(i) + '#';
+    TPixelImage picture = patternPicture();
+    msgview::Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({10, 10, 300, 60});
+    player.setOptions(quickOptions(Effect::LineScroll, Encoding::Utf8));
+    ASSERT_TRUE(player.start("before"));
+    player.skipToEnd();
+    ASSERT_TRUE(player.start(many));
+    player.skipToEnd();
+    ASSERT_EQ(player.history().size(), 1u);
+    const msgview::HistoryEntry& entry = player.history().back();
+    ASSERT_EQ(entry.lines.size(), 10000u);
+    EXPECT_EQ(entry.linesDropped, 50); // a line each of 10050 numbers
+    EXPECT_EQ(entry.lines.front().text, "50");
+    EXPECT_EQ(entry.lines.back().text, "10049");
+    // Its backlog still holds the whole message.
+    std::size_t shown = 0;
+    for (const std::string& e : player.backlog())
+        shown += e.size();
+    EXPECT_EQ(shown, many.size() - 10050);
+
+    player.clearHistory();
+    msgview::Options o = quickOptions(Effect::CharKeyWait, Encoding::Utf8);
+    o.historyLines = 2;
+    player.setOptions(o);
+    playToEnd(player, picture, "a#b");
+    playToEnd(player, picture, "c");
+    ASSERT_EQ(player.history().size(), 2u);
+    EXPECT_EQ(player.history()[0].lines.size(), 1u);
+    EXPECT_EQ(player.history()[0].lines[0].text, "b");
+    EXPECT_EQ(player.history()[0].linesDropped, 1);
+    EXPECT_EQ(player.history()[1].lines[0].text, "c");
+    // A message begun after clearHistory counts from nothing.
+    player.clearHistory();
+    playToEnd(player, picture, "d#e");
+    ASSERT_EQ(player.history().size(), 1u);
+    EXPECT_EQ(player.history()[0].lines.size(), 2u);
+    EXPECT_EQ(player.history()[0].linesDropped, 0);
+}
+
+// Resumed from a saved position, a player's history and backlog are the ones of the unbroken
+// run at that point, the limit applied alike.
+TEST(PlayerHistoryTest, AResumedMessageKeepsWhatTheUnbrokenRunKept) {
+    msgview::Options o = quickOptions(Effect::LineKeyWait, Encoding::Utf8);
+    o.historyLines = 3;
+    const std::string message = "a#b#c#d#e#f#g#h#i";
+    TPixelImage picture = patternPicture();
+    msgview::Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({10, 10, 300, 40});
+    player.setOptions(o);
+    ASSERT_TRUE(player.start("earlier"));
+    player.skipToEnd();
+    ASSERT_TRUE(player.start(message));
+    int keyWaits = 0;
+    for (int i = 0; i < 1000 && player.state() != msgview::State::Finished; ++i) {
+        if (player.state() != msgview::State::KeyWait) {
+            player.advance(16ms);
+            continue;
+        }
+        ++keyWaits;
+        const msgview::SavedPosition position = player.save();
+        TPixelImage other = patternPicture();
+        msgview::Player resumed;
+        resumed.setTarget(bufferOf(other));
+        resumed.setTextBox({10, 10, 300, 40});
+        resumed.setOptions(o);
+        ASSERT_TRUE(resumed.start("earlier"));
+        resumed.skipToEnd();
+        std::string copy = message;
+        std::string error;
+        ASSERT_TRUE(resumed.resume(std::move(copy), position, &error)) << error;
+        EXPECT_EQ(resumed.backlog(), player.backlog()) << keyWaits;
+        const auto& h = resumed.history();
+        const auto& unbroken = player.history();
+        ASSERT_EQ(h.size(), unbroken.size());
+        for (std::size_t e = 0; e < h.size(); ++e) {
+            EXPECT_EQ(h[e].linesDropped, unbroken[e].linesDropped);
+            ASSERT_EQ(h[e].lines.size(), unbroken[e].lines.size());
+            for (std::size_t l = 0; l < h[e].lines.size(); ++l) {
+                EXPECT_EQ(h[e].lines[l].text, unbroken[e].lines[l].text);
+                EXPECT_EQ(h[e].lines[l].end, unbroken[e].lines[l].end);
+            }
+        }
+        player.press();
+    }
+    EXPECT_GE(keyWaits, 3);
+    EXPECT_EQ(player.history().back().lines.size(), 3u);
+    EXPECT_EQ(player.history().back().lines.back().text, "i");
 }
 
 } // namespace

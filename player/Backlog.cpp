@@ -1,0 +1,143 @@
+#include "player/Backlog.h"
+
+#include "platform/ShiftJisCodec.h"
+#include "platform/Utf8.h"
+
+namespace msgview {
+
+namespace {
+
+// What a byte that could not be converted becomes, in either encoding.
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+
+std::uint64_t zigzag(long long v) {
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+
+long long unzigzag(std::uint64_t v) {
+    return static_cast<long long>(v >> 1) ^ -static_cast<long long>(v & 1);
+}
+
+} // namespace
+
+void Backlog::begin(TTextEncoding encoding, bool linesAreEntries) {
+    clear();
+    encoding_ = encoding;
+    linesAreEntries_ = linesAreEntries;
+    entries_.emplace_back();
+}
+
+void Backlog::clear() {
+    std::vector<std::uint8_t>().swap(ops_);
+    std::vector<std::string>().swap(entries_);
+    writtenEnd_ = 0;
+    open_ = false;
+    openClean_ = false;
+    openStart_ = openLength_ = 0;
+    read_ = 0;
+    readEnd_ = 0;
+    madeOfNext_ = 0;
+}
+
+void Backlog::played(const TMsgNode& node, std::string_view shown) {
+    switch (node.Kind) {
+    case NODE_TEXT: {
+        if (node.Length <= 0)
+            break;
+        const long long start = static_cast<long long>(node.Start) - 1;
+        if (open_ && openClean_ && start == openStart_ + openLength_) {
+            openLength_ += node.Length;
+        } else {
+            flushPiece();
+            open_ = true;
+            openStart_ = start;
+            openLength_ = node.Length;
+        }
+        // A byte that did not convert may take its meaning from the bytes after it when the two
+        // are converted together: nothing joins a piece after it.
+        openClean_ = shown.find(Replacement) == std::string_view::npos;
+        break;
+    }
+    case NODE_NEWLINE:
+        flushPiece();
+        put(linesAreEntries_ ? NewEntry : LineBreak);
+        break;
+    case NODE_SCROLL:
+    case NODE_CLEAR:
+        flushPiece();
+        put(NewEntry);
+        break;
+    default:
+        break;
+    }
+}
+
+void Backlog::flushPiece() {
+    if (!open_)
+        return;
+    put(zigzag(openStart_ - writtenEnd_) << 2 | Text);
+    put(static_cast<std::uint64_t>(openLength_));
+    writtenEnd_ = openStart_ + openLength_;
+    open_ = false;
+}
+
+void Backlog::put(std::uint64_t value) {
+    while (value >= 0x80) {
+        ops_.push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    ops_.push_back(static_cast<std::uint8_t>(value));
+}
+
+std::uint64_t Backlog::get() {
+    std::uint64_t value = 0;
+    for (int shift = 0; read_ < ops_.size(); shift += 7) {
+        const std::uint8_t byte = ops_[read_++];
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    return value;
+}
+
+void Backlog::append(const AnsiString& text, long long start, long long length) {
+    if (length <= 0 || entries_.empty())
+        return;
+    const std::string_view s = text.SubView(static_cast<int>(start + 1), static_cast<int>(length));
+    entries_.back() += encoding_ == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
+}
+
+const std::vector<std::string>& Backlog::entries(const AnsiString& text) {
+    while (read_ < ops_.size()) {
+        const std::uint64_t op = get();
+        switch (op & 3) {
+        case Text: {
+            const long long start = readEnd_ + unzigzag(op >> 2);
+            const auto length = static_cast<long long>(get());
+            append(text, start + madeOfNext_, length - madeOfNext_);
+            madeOfNext_ = 0;
+            readEnd_ = start + length;
+            break;
+        }
+        case LineBreak:
+            entries_.back() += '\n';
+            break;
+        default:
+            // The entry before is complete: it keeps no room to grow, which a long message
+            // would pay for in every entry.
+            entries_.back().shrink_to_fit();
+            entries_.emplace_back();
+            break;
+        }
+    }
+    // All of it is in the strings now: what comes next is written from the start again.
+    ops_.clear();
+    read_ = 0;
+    if (open_ && openLength_ > madeOfNext_) {
+        append(text, openStart_ + madeOfNext_, openLength_ - madeOfNext_);
+        madeOfNext_ = openLength_;
+    }
+    return entries_;
+}
+
+} // namespace msgview
