@@ -47,6 +47,8 @@ void upload(const QImage& from, std::vector<std::uint32_t>& texture,
 struct Scene {
     QImage picture{409, 217, QImage::Format_RGB32};
     std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(409 * 217);
+    // Kept from frame to frame, as the floor keeps its own.
+    std::vector<msgview::Rect> rects;
     msgview::Player player;
 
     explicit Scene(int charMs) {
@@ -77,7 +79,8 @@ struct Scene {
     }
     void frame() {
         player.advance(Frame);
-        upload(picture, texture, player.takeChangedRects());
+        player.takeChangedRects(rects);
+        upload(picture, texture, rects);
     }
 };
 
@@ -85,6 +88,7 @@ struct Scene {
 struct PlayedPages {
     long long pages = 0;
     long long frames = 0;
+    long long keyWaits = 0;
 };
 
 PlayedPages playedPages(const std::string& text) {
@@ -96,8 +100,10 @@ PlayedPages playedPages(const std::string& text) {
     });
     scene.player.start(text);
     while (scene.player.state() != msgview::State::Finished) {
-        if (scene.player.state() == msgview::State::KeyWait)
+        if (scene.player.state() == msgview::State::KeyWait) {
             scene.player.press();
+            ++out.keyWaits;
+        }
         scene.player.advance(Frame);
         ++out.frames;
     }
@@ -108,7 +114,6 @@ void playerTypingFrame(benchmark::State& state) {
     const std::string text = message().text.str();
     const PlayedPages played = playedPages(text);
     Scene scene(16);
-    long long idleFrames = 0;
     for (auto _ : state) {
         scene.restartIfDone(text, state);
         scene.frame();
@@ -116,14 +121,13 @@ void playerTypingFrame(benchmark::State& state) {
             // The reader reads the page: an idle frame, timed by page_end_idle_frame.
             state.PauseTiming();
             scene.frame();
-            ++idleFrames;
             state.ResumeTiming();
         }
     }
     state.counters["clears"] = static_cast<double>(played.pages);
     state.counters["frames"] = static_cast<double>(played.frames);
-    state.counters["idle_left_out"] =
-        benchmark::Counter(static_cast<double>(idleFrames), benchmark::Counter::kAvgIterations);
+    // A play's idle frames at key waits, left out.
+    state.counters["idle_frames"] = static_cast<double>(played.keyWaits);
 }
 
 // The first frame after a page's last character, the reader still reading: the player lays
@@ -187,7 +191,8 @@ void playerIdleFrame(benchmark::State& state) {
     (void)scene.player.takeChangedRects();
     for (auto _ : state) {
         scene.player.advance(1us);
-        upload(scene.picture, scene.texture, scene.player.takeChangedRects());
+        scene.player.takeChangedRects(scene.rects);
+        upload(scene.picture, scene.texture, scene.rects);
     }
 }
 
