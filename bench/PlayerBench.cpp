@@ -6,6 +6,12 @@
 // a frame costs when nothing is due, which should be next to nothing. Starting the message again
 // once it has played out is left out of the time: that is layout, which the layout benchmarks
 // measure.
+//
+// At a page's end the reader holds a key wait, and the host goes on giving frames until the
+// reader answers: the player lays the next page in the first of them. Those frames are no
+// typing frames, so the typing frame leaves them out of its time (the host gives one at every
+// page's end, as a reader takes more than a frame to answer) and page_end_idle_frame measures
+// them on their own.
 #include "bench/BenchSupport.h"
 #include "bench/CachedGlyphs.h"
 #include "bench/MessageGenerator.h"
@@ -41,6 +47,8 @@ void upload(const QImage& from, std::vector<std::uint32_t>& texture,
 struct Scene {
     QImage picture{409, 217, QImage::Format_RGB32};
     std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(409 * 217);
+    // Kept from frame to frame, as the floor keeps its own.
+    std::vector<msgview::Rect> rects;
     msgview::Player player;
 
     explicit Scene(int charMs) {
@@ -53,15 +61,26 @@ struct Scene {
         o.normalMs = o.startMs = o.fastMs = o.slowMs = charMs;
         player.setOptions(o);
     }
+    bool done() const {
+        return player.state() == msgview::State::Finished || player.state() == msgview::State::Idle;
+    }
+    void restart(const std::string& text) {
+        picture.fill(Qt::white);
+        player.start(text);
+    }
     void restartIfDone(const std::string& text, benchmark::State& state) {
-        if (player.state() == msgview::State::Finished || player.state() == msgview::State::Idle) {
+        if (done()) {
             state.PauseTiming();
-            picture.fill(Qt::white);
-            player.start(text);
+            restart(text);
             state.ResumeTiming();
         }
         if (player.state() == msgview::State::KeyWait)
             player.press();
+    }
+    void frame() {
+        player.advance(Frame);
+        player.takeChangedRects(rects);
+        upload(picture, texture, rects);
     }
 };
 
@@ -69,6 +88,7 @@ struct Scene {
 struct PlayedPages {
     long long pages = 0;
     long long frames = 0;
+    long long keyWaits = 0;
 };
 
 PlayedPages playedPages(const std::string& text) {
@@ -80,8 +100,10 @@ PlayedPages playedPages(const std::string& text) {
     });
     scene.player.start(text);
     while (scene.player.state() != msgview::State::Finished) {
-        if (scene.player.state() == msgview::State::KeyWait)
+        if (scene.player.state() == msgview::State::KeyWait) {
             scene.player.press();
+            ++out.keyWaits;
+        }
         scene.player.advance(Frame);
         ++out.frames;
     }
@@ -94,11 +116,37 @@ void playerTypingFrame(benchmark::State& state) {
     Scene scene(16);
     for (auto _ : state) {
         scene.restartIfDone(text, state);
-        scene.player.advance(Frame);
-        upload(scene.picture, scene.texture, scene.player.takeChangedRects());
+        scene.frame();
+        if (scene.player.state() == msgview::State::KeyWait) {
+            // The reader reads the page: an idle frame, timed by page_end_idle_frame.
+            state.PauseTiming();
+            scene.frame();
+            state.ResumeTiming();
+        }
     }
     state.counters["clears"] = static_cast<double>(played.pages);
     state.counters["frames"] = static_cast<double>(played.frames);
+    // A play's idle frames at key waits, left out.
+    state.counters["idle_frames"] = static_cast<double>(played.keyWaits);
+}
+
+// The first frame after a page's last character, the reader still reading: the player lays
+// the next page then. Typing the page up to its key wait is not timed.
+void playerPageEndIdleFrame(benchmark::State& state) {
+    const std::string text = message().text.str();
+    Scene scene(16);
+    for (auto _ : state) {
+        state.PauseTiming();
+        do {
+            if (scene.done())
+                scene.restart(text);
+            if (scene.player.state() == msgview::State::KeyWait)
+                scene.player.press();
+            scene.frame();
+        } while (scene.player.state() != msgview::State::KeyWait);
+        state.ResumeTiming();
+        scene.frame();
+    }
 }
 
 void floorTypingFrame(benchmark::State& state) {
@@ -143,7 +191,8 @@ void playerIdleFrame(benchmark::State& state) {
     (void)scene.player.takeChangedRects();
     for (auto _ : state) {
         scene.player.advance(1us);
-        upload(scene.picture, scene.texture, scene.player.takeChangedRects());
+        scene.player.takeChangedRects(scene.rects);
+        upload(scene.picture, scene.texture, scene.rects);
     }
 }
 
@@ -161,6 +210,7 @@ int main(int argc, char** argv) {
         [] {
             benchmark::RegisterBenchmark("player/typing_frame", playerTypingFrame);
             benchmark::RegisterBenchmark("floor/typing_frame", floorTypingFrame);
+            benchmark::RegisterBenchmark("player/page_end_idle_frame", playerPageEndIdleFrame);
             benchmark::RegisterBenchmark("player/idle_frame", playerIdleFrame);
             benchmark::RegisterBenchmark("floor/idle_frame", floorIdleFrame);
         },

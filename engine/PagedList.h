@@ -1,7 +1,8 @@
 #pragma once
-// A run's list, laid out as the run plays it: a page's depth of lines at a time, when the run
-// reaches the end of what has been laid, so that memory holds a page or two of nodes besides
-// the message's text, however long the message. The list is node for node the one BuildList
+// A run's list, laid out as the run plays it: a line at a time when the run reaches the end of
+// what has been laid, and a page's depth of lines while the run holds a key wait, so that memory
+// holds a page or two of nodes besides the message's text, however long the message, and no
+// frame that types has a page to lay. The list is node for node the one BuildList
 // lays in one go; the layout keeps its font, character wait and outline apart from the run's,
 // swapping them in only while it lays.
 #include "engine/GrowingLayout.h"
@@ -23,15 +24,22 @@ public:
     TPagedList(TMessageOut& engine, TCanvas& canvas, TMsgNode* head, const AnsiString& text,
                std::int32_t effect, TOnLaid onLaid = {});
 
-    const TMsgNode* Unfinished() const override { return failed_ ? nullptr : layout_.unfinished(); }
-    bool LayMore() override;
+    const TMsgNode* Unfinished() const override {
+        return failed_ ? failedAt_ : layout_.unfinished();
+    }
+    bool LayMore() override { return lay(0); }
+    bool LayAhead() override { return lay(pageDepth_); }
 
 private:
+    // Lays lines until more than minHeight pixels of them have been laid.
+    bool lay(long long minHeight);
+
     TMessageOut& engine_;
     TCanvas& canvas_;
     TGrowingLayout layout_;
     TLayoutState state_; // the layout's, while the run plays
     const TOnLaid onLaid_;
-    const long long pageDepth_; // what a piece lays: a page, the box's height (vertical: width)
+    const long long pageDepth_; // what a piece laid ahead lays: the box's height (vertical: width)
     bool failed_ = false;
+    const TMsgNode* failedAt_ = nullptr; // where the piece that failed began
 };

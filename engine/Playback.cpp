@@ -198,6 +198,11 @@ void TMessageOut::drawRuby(TDrawTarget& target, const TMsgNode* node, const Ansi
 
 void TMessageOut::drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes) {
     TCanvas* canvas = target.Canvas();
+    if (!FShadow && outlineWidth_ <= 0 && !planes) {
+        // Plain text, as most of a message types out: drawn and bounded in one look-up.
+        target.Refresh(canvas->TextOutBounded(x, y, s));
+        return;
+    }
     TRect changed = canvas->TextBounds(x, y, s);
     const TColor textColor = canvas->Font->Color;
     const int w = outlineWidth_;

@@ -97,8 +97,33 @@ bool TRunCore::Settle() {
             break;
         }
     }
+    if (state_ == TRunState::rsKeyWait) {
+        // The frame that began the wait has drawn enough; a later one has nothing to do until
+        // the reader answers.
+        if (keyWaitSettled_ && !keyWaitLaidAhead_) {
+            keyWaitLaidAhead_ = true;
+            layAhead();
+        }
+        keyWaitSettled_ = true;
+    }
     blink();
     return true;
+}
+
+void TRunCore::layAhead() {
+    if (!source_)
+        return;
+    const TMsgNode* const unfinished = source_->Unfinished();
+    if (!unfinished)
+        return;
+    // A key wait before the unlaid part holds the run again before it gets there: the next
+    // one is time enough.
+    for (const TMsgNode* n = node_; n && n != unfinished; n = n->Next)
+        if (n->Kind == NODE_KEYWAIT)
+            return;
+    // Should it fail, Unfinished stays where the failed piece began, and the walk ends the run
+    // there.
+    source_->LayAhead();
 }
 
 TRunMicros::rep TRunCore::NextDue() const {
@@ -221,6 +246,8 @@ bool TRunCore::beginTimedWait(std::int32_t ms) {
 bool TRunCore::beginKeyWait(const TMsgNode& node) {
     skipping_ = false;
     state_ = TRunState::rsKeyWait;
+    keyWaitSettled_ = false;
+    keyWaitLaidAhead_ = false;
     keyNode_ = node;
     keyWaitStart_ = clock_;
     cursorRect_ = engine_.cursorRect(*target_.Canvas(), &keyNode_);

@@ -55,15 +55,19 @@ public:
 };
 
 // A list laid out while it plays (GrowingLayout.h): the core has more of it laid before it
-// plays a node that the layout may still change.
+// plays a node that the layout may still change, and lays ahead while the reader holds a key
+// wait, so that the frames that type the text after it need lay nothing.
 class TListSource {
 public:
     virtual ~TListSource() = default;
     // The first node that is not final yet; null once the whole list is laid.
     virtual const TMsgNode* Unfinished() const = 0;
-    // Lays more of the list: Unfinished moves on. False when it could not: the run then ends
-    // before Unfinished, and the source is not asked again.
+    // Lays the least that moves Unfinished on (a line), as the run has reached it. False when
+    // it could not: the run then ends before Unfinished, and the source is not asked again.
     virtual bool LayMore() = 0;
+    // Lays a page's depth more, in a moment the run has nothing else to do. False as LayMore;
+    // Unfinished then stays where the failed piece began, where the run ends.
+    virtual bool LayAhead() { return LayMore(); }
 };
 
 enum class TRunState {
@@ -168,6 +172,7 @@ public:
 
 private:
     bool walk();
+    void layAhead();
     bool record(const TMsgNode& played);
     void newBacklogEntry();
     bool beginTimedWait(std::int32_t ms);
@@ -209,6 +214,10 @@ private:
     bool cursorShown_ = false;
     TRect cursorRect_;
     long long charactersSinceKeyWait_ = 0;
+    // The key wait in progress has been through a Settle that found it unanswered (an idle
+    // frame follows), and whether the list has been laid ahead in it.
+    bool keyWaitSettled_ = false;
+    bool keyWaitLaidAhead_ = false;
     // Whether the auto mode answers the key wait in progress, and when: a flag of its own, since
     // the clock may saturate at any value, the largest included.
     bool autoOn_ = false;

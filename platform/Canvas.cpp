@@ -75,14 +75,31 @@ TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     // the rounding of hinted outlines and of antialiased edges.
     TRect ink;
     const int width = face.widthAndInk(s.view(), Encoding, ink);
-    const TRect cell{x, y, x + width, y + face.height()};
+    return boundsOf(x, y, width, face.height(), face.ascent(), ink);
+}
+
+TRect TCanvas::boundsOf(int x, int y, int width, int height, int ascent, const TRect& ink) {
+    const TRect cell{x, y, x + width, y + height};
     // Text that draws nothing (a combining mark on its own, a space) has no ink box, and no
     // place for one: only its cell.
     if (ink.IsEmpty())
         return cell;
-    const int baseline = y + face.ascent();
+    const int baseline = y + ascent;
     return cell.United(
         {x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1, baseline + ink.Bottom + 1});
+}
+
+TRect TCanvas::TextOutBounded(int x, int y, const AnsiString& s) {
+    // The one case typing draws: a solid brush, columns and an empty text go the long way.
+    if (Vertical || !image_ || image_->isNull() || brush_.Style == bsSolid || s.IsEmpty()) {
+        TextOut(x, y, s);
+        return TextBounds(x, y, s);
+    }
+    FontFace& face = cache_->faceFor(font_);
+    TRect ink;
+    const int width = face.drawMeasured(*image_, x, y + face.ascent(), s.view(), Encoding,
+                                        font_.Color, Antialias, ink);
+    return boundsOf(x, y, width, face.height(), face.ascent(), ink);
 }
 
 int TCanvas::TextHeight(const AnsiString&) {

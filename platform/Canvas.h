@@ -64,6 +64,8 @@ public:
     // What TextOut(x, y, s) may change: the text's cell together with the ink of its glyphs,
     // which reaches past the cell where a glyph overhangs (italics, some accents).
     TRect TextBounds(int x, int y, const AnsiString& s);
+    // TextOut, then TextBounds: what a typed character costs, drawn and bounded at once.
+    TRect TextOutBounded(int x, int y, const AnsiString& s);
     // Pixels; the advance of the whole of s in the current font.
     int TextWidth(const AnsiString& s);
     // Pixels; the advance of the first length bytes of text in the current font, the same as
@@ -81,6 +83,9 @@ public:
 
 private:
     struct FontCache;
+    // TextBounds of a text width wide in a cell height high, whose ink box, from its baseline
+    // origin ascent below the cell's top, is ink.
+    static TRect boundsOf(int x, int y, int width, int height, int ascent, const TRect& ink);
     TRect verticalBounds(int x, int y, const AnsiString& s);
     void verticalTextOut(int x, int y, const AnsiString& s, std::span<const Offset> offsets);
     TPixelImage* image_;

@@ -451,6 +451,34 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
     drawPlaced(image, x, baselineY, placed.glyphs, argb, antialias);
 }
 
+int FontFace::drawMeasured(TPixelImage& image, int x, int baselineY, std::string_view s,
+                           TTextEncoding encoding, TColor colour, bool antialias, TRect& ink) {
+    // As draw and widthAndInk would take it: one character with its ink known on its own.
+    if (std::uint32_t key = 0; !image.isNull() && measureCache &&
+                               singleCharacter(s, encoding, key) && key != 0x10000u + 0xFFFD) {
+        std::span<const PlacedGlyph> glyphs;
+        int width = 0;
+        bool known = false;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            const Ink& characterInk = this->characterInk(key, s, encoding);
+            known = characterInk.state == Ink::Known;
+            if (known) {
+                const EdgeRect& b = characterInk.box;
+                ink = {b.x1, b.y1, b.x2 + 1, b.y2 + 1};
+                width = advanceOf(key, s, encoding);
+                glyphs = placedCharacter(key, s, encoding, antialias).view();
+            }
+        }
+        if (known) {
+            drawPlaced(image, x, baselineY, glyphs, argbOf(colour), antialias);
+            return width;
+        }
+    }
+    draw(image, x, baselineY, s, encoding, colour, antialias);
+    return widthAndInk(s, encoding, ink);
+}
+
 namespace {
 
 using FaceKey = std::tuple<std::string, int, std::uint8_t>;

@@ -62,6 +62,9 @@ public:
     // clipped to image. Colour glyphs (emoji) keep their own colours.
     void draw(TPixelImage& image, int x, int baselineY, std::string_view s, TTextEncoding encoding,
               TColor colour, bool antialias);
+    // draw, then widthAndInk: a character typed out is looked up once for the three.
+    int drawMeasured(TPixelImage& image, int x, int baselineY, std::string_view s,
+                     TTextEncoding encoding, TColor colour, bool antialias, TRect& ink);
 
 private:
     // A rectangle as inclusive edges; x2 < x1 (or y2 < y1) for one without width (height).

@@ -120,15 +120,20 @@ Rect Player::keyWaitCursor() const {
 
 std::vector<Rect> Player::takeChangedRects() {
     std::vector<Rect> out;
+    takeChangedRects(out);
+    return out;
+}
+
+void Player::takeChangedRects(std::vector<Rect>& out) {
+    out.clear();
     if (!impl_->target)
-        return out;
+        return;
     impl_->target->takePending();
     ChangedRects& changed = impl_->target->changed;
     out.reserve(changed.rects().size());
     for (const TRect& r : changed.rects())
         out.push_back(toRect(r));
     changed.clear();
-    return out;
 }
 
 bool Player::start(std::string_view message, std::string* error) {

@@ -382,6 +382,9 @@ public:
     Rect keyWaitCursor() const;
     // The rectangles of the target that changed since the last call, within the target.
     std::vector<Rect> takeChangedRects();
+    // The same, in place of what out held: a host that keeps out from frame to frame has them
+    // without an allocation once it has grown.
+    void takeChangedRects(std::vector<Rect>& out);
     // Called for each event as playback reaches it, from inside advance, press, skip or
     // skipToEnd.
     //

@@ -212,6 +212,11 @@ TEST_F(PlayerControlTest, NothingChangesWhenNothingIsDue) {
     (void)player.takeChangedRects();
     player.advance(16ms);
     EXPECT_TRUE(player.takeChangedRects().empty());
+    // Kept from the frame before, the host's rectangles are replaced, not added to.
+    std::vector<msgview::Rect> kept = {{0, 0, 10, 10}};
+    player.advance(16ms);
+    player.takeChangedRects(kept);
+    EXPECT_TRUE(kept.empty());
 }
 
 struct ChangedRectsCase {
@@ -238,8 +243,14 @@ TEST_F(PlayerControlTest, ChangedRectsCoverEveryChangedPixel) {
         player.setTextBox({0, 0, 409, c.boxHeight});
         start(c.message, paced(c.effect));
         TPixelImage shown = picture.copy(); // what a host that uploads only the rectangles has
+        // Every other upload into rectangles kept from the one before, as a host may keep them.
+        std::vector<msgview::Rect> kept;
+        bool keep = false;
         auto upload = [&] {
-            for (const msgview::Rect& r : player.takeChangedRects())
+            keep = !keep;
+            if (keep)
+                player.takeChangedRects(kept);
+            for (const msgview::Rect& r : keep ? kept : player.takeChangedRects())
                 for (int y = r.y; y < r.y + r.height; ++y)
                     for (int x = r.x; x < r.x + r.width; ++x)
                         shown.setPixel(x, y, picture.pixel(x, y));
