@@ -80,16 +80,23 @@ Seen play(const AnsiString& text, std::int32_t effect, bool paged) {
     return face.seen;
 }
 
-TEST(PagedRunTest, DrawsWhatTheListLaidInOneGoDraws) {
+// Paragraphs that wrap over several pages, the outline and the font turned on in the one at
+// outlineAt and off again, with a large character and a faster speed, in the one at plainAt.
+AnsiString pagesOfText(int paragraphs, int outlineAt, int plainAt) {
     AnsiString text = sjis("<clRed><+6><B>始まりの大きな赤い太字、");
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < paragraphs; ++i) {
         text += sjis("長い文章が行に折り返されて次のページへ続きます。Words wrap on. ");
-        if (i == 1)
+        if (i == outlineAt)
             text += sjis("<O2clBlue><-6><N><I>");
-        if (i == 3)
+        if (i == plainAt)
             text += sjis("<O0><clGreen><+12>大<-12><F>");
         text += sjis("#");
     }
+    return text;
+}
+
+TEST(PagedRunTest, DrawsWhatTheListLaidInOneGoDraws) {
+    const AnsiString text = pagesOfText(6, 1, 3);
     for (std::int32_t effect = EFF_NONE; effect <= EFF_CHAR_SCROLL; ++effect) {
         SCOPED_TRACE(effect);
         const Seen whole = play(text, effect, false);
@@ -181,15 +188,7 @@ Played playWithKeyWaits(const AnsiString& text, std::int32_t effect, bool lineKe
 }
 
 TEST(PagedRunTest, LayingAheadInAKeyWaitDrawsWhatTheListLaidInOneGoDraws) {
-    AnsiString text = sjis("<clRed><+6><B>始まりの大きな赤い太字、");
-    for (int i = 0; i < 8; ++i) {
-        text += sjis("長い文章が行に折り返されて次のページへ続きます。Words wrap on. ");
-        if (i == 2)
-            text += sjis("<O2clBlue><-6><N><I>");
-        if (i == 5)
-            text += sjis("<O0><clGreen><+12>大<-12><F>");
-        text += sjis("#");
-    }
+    const AnsiString text = pagesOfText(8, 2, 5);
     for (const std::int32_t effect : {EFF_KEYWAIT, EFF_CHAR_KEYWAIT, EFF_CHAR_SCROLL}) {
         for (const bool lineKeyWaits : {false, true}) {
             SCOPED_TRACE(testing::Message() << "effect " << effect << ", a key wait at every "

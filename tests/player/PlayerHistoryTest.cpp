@@ -321,6 +321,15 @@ TEST(PlayerHistoryTest, TheDefaultLimitAndClearing) {
     EXPECT_EQ(player.history()[0].linesDropped, 0);
 }
 
+// A player on picture with the options that has already played a message to its end.
+void playedEarlier(msgview::Player& player, TPixelImage& picture, const msgview::Options& o) {
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({10, 10, 300, 40});
+    player.setOptions(o);
+    ASSERT_TRUE(player.start("earlier"));
+    player.skipToEnd();
+}
+
 // Resumed from a saved position, a player's history and backlog are the ones of the unbroken
 // run at that point, the limit applied alike.
 TEST(PlayerHistoryTest, AResumedMessageKeepsWhatTheUnbrokenRunKept) {
@@ -329,11 +338,7 @@ TEST(PlayerHistoryTest, AResumedMessageKeepsWhatTheUnbrokenRunKept) {
     const std::string message = "a#b#c#d#e#f#g#h#i";
     TPixelImage picture = patternPicture();
     msgview::Player player;
-    player.setTarget(bufferOf(picture));
-    player.setTextBox({10, 10, 300, 40});
-    player.setOptions(o);
-    ASSERT_TRUE(player.start("earlier"));
-    player.skipToEnd();
+    ASSERT_NO_FATAL_FAILURE(playedEarlier(player, picture, o));
     ASSERT_TRUE(player.start(message));
     int keyWaits = 0;
     for (int i = 0; i < 1000 && player.state() != msgview::State::Finished; ++i) {
@@ -345,11 +350,7 @@ TEST(PlayerHistoryTest, AResumedMessageKeepsWhatTheUnbrokenRunKept) {
         const msgview::SavedPosition position = player.save();
         TPixelImage other = patternPicture();
         msgview::Player resumed;
-        resumed.setTarget(bufferOf(other));
-        resumed.setTextBox({10, 10, 300, 40});
-        resumed.setOptions(o);
-        ASSERT_TRUE(resumed.start("earlier"));
-        resumed.skipToEnd();
+        ASSERT_NO_FATAL_FAILURE(playedEarlier(resumed, other, o));
         std::string copy = message;
         std::string error;
         ASSERT_TRUE(resumed.resume(std::move(copy), position, &error)) << error;
