@@ -6,6 +6,9 @@
 // well, and the event handler may answer key waits and marks from inside itself. Then presses
 // keep coming, and the message must end.
 //
+// The history is kept to a few lines or to all, and the backlog asked for after every operation
+// or only at the end.
+//
 // Input: 8 bytes of settings, a count n, n operations of 2 bytes, and the message. The
 // typography takes the parts of the settings that nothing else reads (data[0] / 6,
 // data[2] / 40, the top bit of data[1]), so that the seed corpus keeps most of its meaning.
@@ -52,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = 1 + data[5] % 96;
     const int height = 1 + data[6] % 48;
     const int margin = data[7] % 8;
+    // 0 keeps every line; 1 to 3 make the history drop lines all the time.
+    o.historyLines = (data[7] >> 3) & 3;
+    const bool askBacklog = data[7] & 32;
 
     const std::size_t ops = data[8];
     const std::size_t messageAt = 9 + 2 * ops;
@@ -113,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         (void)player.takeChangedRects();
+        if (askBacklog)
+            (void)player.backlog();
     }
 
     // Every key wait answered: the message ends within one press per node the layout can make.
@@ -124,5 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (player.state() != msgview::State::Finished)
         __builtin_trap();
+    std::size_t kept = 0;
+    for (const msgview::HistoryEntry& entry : player.history())
+        kept += entry.lines.empty() ? 1 : entry.lines.size();
+    if (o.historyLines > 0 && kept > static_cast<std::size_t>(o.historyLines))
+        __builtin_trap();
+    (void)player.backlog();
     return 0;
 }
