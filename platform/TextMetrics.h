@@ -122,6 +122,11 @@ private:
     // The glyphs of the single character of key shaped alone, placed once; with lock_ held.
     PlacedCharacter& placedCharacter(std::uint32_t key, std::string_view character,
                                      TTextEncoding encoding, bool antialias);
+    // The same two of a character's entry already found (defined below).
+    struct Character;
+    const Ink& inkOf(Character& entry, std::string_view character, TTextEncoding encoding);
+    PlacedCharacter& placedIn(Character& entry, std::string_view character, TTextEncoding encoding,
+                              bool antialias);
     void drawPlaced(TPixelImage& image, int x, int baselineY, std::span<const PlacedGlyph> glyphs,
                     std::uint32_t argb, bool antialias);
 

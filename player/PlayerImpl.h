@@ -121,7 +121,7 @@ struct Player::Impl : TRunFace {
                 shown = utf8Of(node);
             std::vector<Event> seen;
             history.played(node, shown, text);
-            textEvents.played(node, text, engine, *target->Canvas(), seen);
+            textEvents.played(node, event.Characters, text, engine, *target->Canvas(), seen);
             if (!notifyAll(seen))
                 return false;
             // After the node's events, as the run kept it: their handlers see the backlog
