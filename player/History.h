@@ -31,9 +31,10 @@ private:
 
     std::vector<HistoryEntry> entries_;
     long long limit_ = 0;
-    long long weight_ = 0;   // the entries' weights together
-    bool open_ = false;      // the entry's last line may still grow
-    long long nextByte_ = 0; // the first byte of the message not yet in a line or its '#'
+    long long weight_ = 0;      // the entries' weights together
+    bool open_ = false;         // the entry's last line may still grow
+    long long nextByte_ = 0;    // the first byte of the message not yet in a line or its '#'
+    std::size_t lineBytes_ = 0; // the text of the last line completed, in bytes
 };
 
 } // namespace msgview
