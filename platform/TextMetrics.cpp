@@ -258,10 +258,10 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
 
 const FontFace::Ink& FontFace::characterInk(std::uint32_t key, std::string_view character,
                                             TTextEncoding encoding) {
-    return inkOf(this->character(key), character, encoding);
+    return entryInk(this->character(key), character, encoding);
 }
 
-const FontFace::Ink& FontFace::inkOf(Character& entry, std::string_view character,
+const FontFace::Ink& FontFace::entryInk(Character& entry, std::string_view character,
                                      TTextEncoding encoding) {
     Ink& ink = entry.ink;
     if (ink.state == Ink::Unknown) {
@@ -471,12 +471,14 @@ int FontFace::drawMeasured(TPixelImage& image, int x, int baselineY, std::string
         {
             const std::lock_guard<std::mutex> guard(lock_);
             Character& entry = this->character(key);
-            const Ink& characterInk = inkOf(entry, s, encoding);
+            const Ink& characterInk = entryInk(entry, s, encoding);
             known = characterInk.state == Ink::Known;
             if (known) {
                 const EdgeRect& b = characterInk.box;
                 ink = {b.x1, b.y1, b.x2 + 1, b.y2 + 1};
-                width = advanceOf(key, s, encoding);
+                if (entry.advance < 0)
+                    entry.advance = advanceOf(key, s, encoding);
+                width = entry.advance;
                 glyphs = placedIn(entry, s, encoding, antialias).view();
             }
         }

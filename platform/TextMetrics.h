@@ -124,7 +124,7 @@ private:
                                      TTextEncoding encoding, bool antialias);
     // The same two of a character's entry already found (defined below).
     struct Character;
-    const Ink& inkOf(Character& entry, std::string_view character, TTextEncoding encoding);
+    const Ink& entryInk(Character& entry, std::string_view character, TTextEncoding encoding);
     PlacedCharacter& placedIn(Character& entry, std::string_view character, TTextEncoding encoding,
                               bool antialias);
     void drawPlaced(TPixelImage& image, int x, int baselineY, std::span<const PlacedGlyph> glyphs,
@@ -145,6 +145,8 @@ private:
     // reads little memory.
     struct Character {
         Ink ink;
+        // The advance, beside the ink for the one read of typing; -1 until typed.
+        std::int32_t advance = -1;
         PlacedCharacter mono;                    // placed on first use
         std::unique_ptr<PlacedCharacter> smooth; // made on first use
     };
