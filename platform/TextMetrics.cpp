@@ -262,7 +262,7 @@ const FontFace::Ink& FontFace::characterInk(std::uint32_t key, std::string_view 
 }
 
 const FontFace::Ink& FontFace::entryInk(Character& entry, std::string_view character,
-                                     TTextEncoding encoding) {
+                                        TTextEncoding encoding) {
     Ink& ink = entry.ink;
     if (ink.state == Ink::Unknown) {
         const std::u16string c = DrawableText(character, encoding);

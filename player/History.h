@@ -18,6 +18,10 @@ public:
     void begin(long long message, std::string speaker, long long lineLimit);
     // node has just been played from text; for a text node, shown is what it showed (UTF-8).
     void played(const TMsgNode& node, std::string_view shown, const AnsiString& text);
+    // Whether played does anything with a node of kind: the others need not be handed over.
+    static constexpr bool follows(std::int32_t kind) {
+        return kind == NODE_LINE || kind == NODE_TEXT;
+    }
     void clear();
     // Held to the limit.
     const std::vector<HistoryEntry>& entries();

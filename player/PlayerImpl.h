@@ -116,6 +116,11 @@ struct Player::Impl : TRunFace {
         case TRunEvent::rePlayed: {
             ++played;
             const TMsgNode& node = *event.Node;
+            // Waits, speeds and styles, most of what a message plays between its characters:
+            // nothing follows them.
+            if (!History::follows(node.Kind) && !TextEvents::follows(node.Kind) &&
+                !Backlog::follows(node.Kind))
+                return true;
             std::string shown;
             if (node.Kind == NODE_TEXT && node.Length > 0)
                 shown = utf8Of(node);

@@ -19,6 +19,10 @@ public:
     // LineBegun and PageBegun events, without their times).
     void played(const TMsgNode& node, long long characters, const AnsiString& text,
                 const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out);
+    // Whether played does anything with a node of kind: the others need not be handed over.
+    static constexpr bool follows(std::int32_t kind) {
+        return kind == NODE_LINE || kind == NODE_CLEAR || kind == NODE_TEXT || kind == NODE_MARK;
+    }
     // The run has ended: a line that began and showed nothing is reported now.
     void finished(const TMessageOut& engine, std::vector<Event>& out);
 
