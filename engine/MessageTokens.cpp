@@ -1,6 +1,8 @@
 // The message's tokens, read the way the layout has always met them.
 #include "engine/MessageTokens.h"
 
+#include "platform/Utf8.h"
+
 #include <string>
 
 std::int32_t FindCloser(const AnsiString& text, const AnsiString& closer, std::int32_t from,
@@ -96,8 +98,19 @@ std::vector<TPlacedToken> TMessageTokenizer::All() {
 }
 
 int CharacterCount(const AnsiString& piece, TTextEncoding encoding) {
+    return CharacterCount(piece.view(), encoding);
+}
+
+int CharacterCount(std::string_view piece, TTextEncoding encoding) {
+    // As CharLengthAt reads a text walked from its first byte: every step lands on a
+    // character's start, where a Shift-JIS lead byte begins two bytes (the second may lie past
+    // the end).
     int characters = 0;
-    ForEachCharacter(piece, 1, piece.Length() + 1, encoding,
-                     [&](int, std::string_view) { ++characters; });
+    for (std::size_t i = 0; i < piece.size(); ++characters) {
+        if (encoding == teUtf8)
+            i += DecodeUtf8At(piece, i).length;
+        else
+            i += IsLeadByte(static_cast<unsigned char>(piece[i])) ? 2 : 1;
+    }
     return characters;
 }

@@ -135,3 +135,5 @@ inline bool IsEscapedByte(const AnsiString& text, int pos) {
 
 // The number of characters in the bytes of piece, read from its own first byte.
 int CharacterCount(const AnsiString& piece, TTextEncoding encoding);
+// The same of bytes not held in a string of their own.
+int CharacterCount(std::string_view piece, TTextEncoding encoding);

@@ -280,6 +280,9 @@ private:
     // Draws s with its cell's top-left at (x, y) with its shadow and outline, on the target and
     // the planes, and shows it.
     void drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes);
+    // Whether a run is drawn on the target alone with neither shadow nor outline: drawn and
+    // bounded in one look-up.
+    bool plainRun(bool planes) const { return !FShadow && outlineWidth_ <= 0 && !planes; }
     // The outline in force at the start of playback: the host's.
     void resetOutline();
     void showCursor(TDrawTarget& target, const TMsgNode* node, bool shown);

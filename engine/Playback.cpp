@@ -171,11 +171,17 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
 void TMessageOut::drawText(TDrawTarget& target, const TMsgNode* node, const AnsiString& text,
                            bool planes) {
     TCanvas* canvas = target.Canvas();
-    const AnsiString s = text.SubString(node->Start, node->Length);
-    const int cell = canvas->TextHeight(s);
+    const int cell = canvas->CellHeight();
     const int foot = *lineHeight_ != 0 ? *lineHeight_ - cell : 0;
     const TRect at = PlaceOnPage(*this, node->X, std::int64_t{FLineTop} + foot, 0, cell);
-    drawRun(target, at.Left, at.Top, s, planes);
+    if (plainRun(planes)) {
+        // As most of a message types out: drawn and bounded in one look-up, from the message's
+        // own bytes.
+        target.Refresh(
+            canvas->TextOutBounded(at.Left, at.Top, text.SubView(node->Start, node->Length)));
+        return;
+    }
+    drawRun(target, at.Left, at.Top, text.SubString(node->Start, node->Length), planes);
 }
 
 void TMessageOut::drawRuby(TDrawTarget& target, const TMsgNode* node, const AnsiString& text,
@@ -198,8 +204,7 @@ void TMessageOut::drawRuby(TDrawTarget& target, const TMsgNode* node, const Ansi
 
 void TMessageOut::drawRun(TDrawTarget& target, int x, int y, const AnsiString& s, bool planes) {
     TCanvas* canvas = target.Canvas();
-    if (!FShadow && outlineWidth_ <= 0 && !planes) {
-        // Plain text, as most of a message types out: drawn and bounded in one look-up.
+    if (plainRun(planes)) {
         target.Refresh(canvas->TextOutBounded(x, y, s));
         return;
     }

@@ -182,13 +182,14 @@ bool TRunCore::walk() {
 }
 
 bool TRunCore::record(const TMsgNode& played) {
-    if (setup_.played && !face_.Reached({TRunEvent::rePlayed, {}, {}, &played}))
+    const long long characters = played.Kind == NODE_TEXT ? charactersIn(played) : 0;
+    if (setup_.played && !face_.Reached({TRunEvent::rePlayed, {}, {}, &played, characters}))
         return false;
     switch (played.Kind) {
     case NODE_TEXT:
         if (setup_.backlog)
             backlog_.back() += utf8Of(played);
-        charactersSinceKeyWait_ += charactersIn(played);
+        charactersSinceKeyWait_ += characters;
         return true;
     case NODE_NEWLINE:
         if (setup_.backlog) {
@@ -337,5 +338,5 @@ std::string TRunCore::utf8Of(const TMsgNode& node) const {
 }
 
 long long TRunCore::charactersIn(const TMsgNode& node) const {
-    return CharacterCount(text_->SubString(node.Start, node.Length), engine_.FEncoding);
+    return CharacterCount(text_->SubView(node.Start, node.Length), engine_.FEncoding);
 }

@@ -38,6 +38,8 @@ struct TRunEvent {
     TRect Where{};
     std::string Name{};
     const TMsgNode* Node = nullptr;
+    // rePlayed of a text node: the characters it showed, counted once for every listener.
+    long long Characters = 0;
 };
 
 // A face, as the core sees it.

@@ -90,15 +90,20 @@ TRect TCanvas::boundsOf(int x, int y, int width, int height, int ascent, const T
 }
 
 TRect TCanvas::TextOutBounded(int x, int y, const AnsiString& s) {
+    return TextOutBounded(x, y, s.view());
+}
+
+TRect TCanvas::TextOutBounded(int x, int y, std::string_view s) {
     // The one case typing draws: a solid brush, columns and an empty text go the long way.
-    if (Vertical || !image_ || image_->isNull() || brush_.Style == bsSolid || s.IsEmpty()) {
-        TextOut(x, y, s);
-        return TextBounds(x, y, s);
+    if (Vertical || !image_ || image_->isNull() || brush_.Style == bsSolid || s.empty()) {
+        const AnsiString text(s);
+        TextOut(x, y, text);
+        return TextBounds(x, y, text);
     }
     FontFace& face = cache_->faceFor(font_);
     TRect ink;
-    const int width = face.drawMeasured(*image_, x, y + face.ascent(), s.view(), Encoding,
-                                        font_.Color, Antialias, ink);
+    const int width =
+        face.drawMeasured(*image_, x, y + face.ascent(), s, Encoding, font_.Color, Antialias, ink);
     return boundsOf(x, y, width, face.height(), face.ascent(), ink);
 }
 

@@ -66,6 +66,8 @@ public:
     TRect TextBounds(int x, int y, const AnsiString& s);
     // TextOut, then TextBounds: what a typed character costs, drawn and bounded at once.
     TRect TextOutBounded(int x, int y, const AnsiString& s);
+    // The same of bytes held elsewhere (a piece of the message), without a copy of them.
+    TRect TextOutBounded(int x, int y, std::string_view s);
     // Pixels; the advance of the whole of s in the current font.
     int TextWidth(const AnsiString& s);
     // Pixels; the advance of the first length bytes of text in the current font, the same as

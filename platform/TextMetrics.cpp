@@ -258,7 +258,12 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
 
 const FontFace::Ink& FontFace::characterInk(std::uint32_t key, std::string_view character,
                                             TTextEncoding encoding) {
-    Ink& ink = this->character(key).ink;
+    return entryInk(this->character(key), character, encoding);
+}
+
+const FontFace::Ink& FontFace::entryInk(Character& entry, std::string_view character,
+                                        TTextEncoding encoding) {
+    Ink& ink = entry.ink;
     if (ink.state == Ink::Unknown) {
         const std::u16string c = DrawableText(character, encoding);
         const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
@@ -375,7 +380,11 @@ bool FontFace::inkOf(GlyphEngine& engine, PlacedGlyph& g) {
 
 FontFace::PlacedCharacter& FontFace::placedCharacter(std::uint32_t key, std::string_view character,
                                                      TTextEncoding encoding, bool antialias) {
-    Character& c = this->character(key);
+    return placedIn(this->character(key), character, encoding, antialias);
+}
+
+FontFace::PlacedCharacter& FontFace::placedIn(Character& c, std::string_view character,
+                                              TTextEncoding encoding, bool antialias) {
     if (antialias && !c.smooth)
         c.smooth = std::make_unique<PlacedCharacter>();
     PlacedCharacter& placed = antialias ? *c.smooth : c.mono;
@@ -461,13 +470,16 @@ int FontFace::drawMeasured(TPixelImage& image, int x, int baselineY, std::string
         bool known = false;
         {
             const std::lock_guard<std::mutex> guard(lock_);
-            const Ink& characterInk = this->characterInk(key, s, encoding);
+            Character& entry = this->character(key);
+            const Ink& characterInk = entryInk(entry, s, encoding);
             known = characterInk.state == Ink::Known;
             if (known) {
                 const EdgeRect& b = characterInk.box;
                 ink = {b.x1, b.y1, b.x2 + 1, b.y2 + 1};
-                width = advanceOf(key, s, encoding);
-                glyphs = placedCharacter(key, s, encoding, antialias).view();
+                if (entry.advance < 0)
+                    entry.advance = advanceOf(key, s, encoding);
+                width = entry.advance;
+                glyphs = placedIn(entry, s, encoding, antialias).view();
             }
         }
         if (known) {

@@ -122,6 +122,11 @@ private:
     // The glyphs of the single character of key shaped alone, placed once; with lock_ held.
     PlacedCharacter& placedCharacter(std::uint32_t key, std::string_view character,
                                      TTextEncoding encoding, bool antialias);
+    // The same two of a character's entry already found (defined below).
+    struct Character;
+    const Ink& entryInk(Character& entry, std::string_view character, TTextEncoding encoding);
+    PlacedCharacter& placedIn(Character& entry, std::string_view character, TTextEncoding encoding,
+                              bool antialias);
     void drawPlaced(TPixelImage& image, int x, int baselineY, std::span<const PlacedGlyph> glyphs,
                     std::uint32_t argb, bool antialias);
 
@@ -140,6 +145,8 @@ private:
     // reads little memory.
     struct Character {
         Ink ink;
+        // The advance, beside the ink for the one read of typing; -1 until typed.
+        std::int32_t advance = -1;
         PlacedCharacter mono;                    // placed on first use
         std::unique_ptr<PlacedCharacter> smooth; // made on first use
     };

@@ -21,6 +21,11 @@ public:
     void clear();
     // node has just been played; for a text node, shown is what it showed (UTF-8).
     void played(const TMsgNode& node, std::string_view shown);
+    // Whether played does anything with a node of kind: the others need not be handed over.
+    static constexpr bool follows(std::int32_t kind) {
+        return kind == NODE_TEXT || kind == NODE_NEWLINE || kind == NODE_SCROLL ||
+               kind == NODE_CLEAR;
+    }
     // The entries up to now, text being the message the nodes were laid from.
     const std::vector<std::string>& entries(const AnsiString& text);
 

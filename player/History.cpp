@@ -12,6 +12,7 @@ void History::begin(long long message, std::string speaker, long long lineLimit)
     limit_ = std::max(lineLimit, 0LL);
     open_ = false;
     nextByte_ = 0;
+    lineBytes_ = 0;
 }
 
 void History::clear() {
@@ -55,6 +56,7 @@ void History::played(const TMsgNode& node, std::string_view shown, const AnsiStr
         if (open_ && !lines.empty()) {
             // Complete: it keeps no room to grow, which a long message would pay for in every
             // line.
+            lineBytes_ = lines.back().text.size();
             lines.back().text.shrink_to_fit();
             const long long hash = FirstBreakByte(text.view(), nextByte_);
             lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
@@ -64,6 +66,9 @@ void History::played(const TMsgNode& node, std::string_view shown, const AnsiStr
         if (!lines.empty())
             ++weight_;
         lines.push_back({});
+        // Room for a line as long as the one before, so that it grows in one step rather than
+        // in several as its characters come.
+        lines.back().text.reserve(lineBytes_);
         open_ = true;
         // Held to the limit a share of it late, so that the lines before move once a share
         // rather than once a line; history() holds it to the line. (lines is gone after.)

@@ -18,6 +18,10 @@ public:
     void begin(long long message, std::string speaker, long long lineLimit);
     // node has just been played from text; for a text node, shown is what it showed (UTF-8).
     void played(const TMsgNode& node, std::string_view shown, const AnsiString& text);
+    // Whether played does anything with a node of kind: the others need not be handed over.
+    static constexpr bool follows(std::int32_t kind) {
+        return kind == NODE_LINE || kind == NODE_TEXT;
+    }
     void clear();
     // Held to the limit.
     const std::vector<HistoryEntry>& entries();
@@ -31,9 +35,10 @@ private:
 
     std::vector<HistoryEntry> entries_;
     long long limit_ = 0;
-    long long weight_ = 0;   // the entries' weights together
-    bool open_ = false;      // the entry's last line may still grow
-    long long nextByte_ = 0; // the first byte of the message not yet in a line or its '#'
+    long long weight_ = 0;      // the entries' weights together
+    bool open_ = false;         // the entry's last line may still grow
+    long long nextByte_ = 0;    // the first byte of the message not yet in a line or its '#'
+    std::size_t lineBytes_ = 0; // the text of the last line completed, in bytes
 };
 
 } // namespace msgview

@@ -116,12 +116,17 @@ struct Player::Impl : TRunFace {
         case TRunEvent::rePlayed: {
             ++played;
             const TMsgNode& node = *event.Node;
+            // Waits, speeds and styles, most of what a message plays between its characters:
+            // nothing follows them.
+            if (!History::follows(node.Kind) && !TextEvents::follows(node.Kind) &&
+                !Backlog::follows(node.Kind))
+                return true;
             std::string shown;
             if (node.Kind == NODE_TEXT && node.Length > 0)
                 shown = utf8Of(node);
             std::vector<Event> seen;
             history.played(node, shown, text);
-            textEvents.played(node, text, engine, *target->Canvas(), seen);
+            textEvents.played(node, event.Characters, text, engine, *target->Canvas(), seen);
             if (!notifyAll(seen))
                 return false;
             // After the node's events, as the run kept it: their handlers see the backlog

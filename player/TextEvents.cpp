@@ -53,8 +53,8 @@ void TextEvents::begin(const Rect& box, bool places) {
     markPlace_ = {};
 }
 
-void TextEvents::played(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
-                        TCanvas& canvas, std::vector<Event>& out) {
+void TextEvents::played(const TMsgNode& node, long long characters, const AnsiString& text,
+                        const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out) {
     switch (node.Kind) {
     case NODE_LINE:
         if (linePending_)
@@ -70,7 +70,10 @@ void TextEvents::played(const TMsgNode& node, const AnsiString& text, const TMes
             break;
         if (linePending_)
             lineBegun(engine, out);
-        characters(node, text, engine, canvas, out);
+        if (places_)
+            placeCharacters(node, text, engine, canvas, out);
+        else
+            shown_ += characters;
         break;
     case NODE_MARK:
         if (linePending_)
@@ -106,14 +109,10 @@ void TextEvents::lineBegun(const TMessageOut& engine, std::vector<Event>& out) {
     out.push_back(event(Event::Type::LineBegun, shown_, line));
 }
 
-void TextEvents::characters(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
-                            TCanvas& canvas, std::vector<Event>& out) {
+void TextEvents::placeCharacters(const TMsgNode& node, const AnsiString& text,
+                                 const TMessageOut& engine, TCanvas& canvas,
+                                 std::vector<Event>& out) {
     const AnsiString s = text.SubString(node.Start, node.Length);
-    if (!places_) {
-        for (int i = 1; i <= s.Length(); i += CharLengthAt(s, i, engine.FEncoding))
-            ++shown_;
-        return;
-    }
     // As playback places the run: its cell stands on the line's foot.
     const int cell = canvas.TextHeight(s);
     const int lineHeight = engine.CurrentLineHeight();

@@ -14,10 +14,15 @@ public:
     // A new run in box; with places, the rectangles of characters are measured (otherwise only
     // counted, and nothing is reported but the marks).
     void begin(const Rect& box, bool places);
-    // node has just been played by engine on canvas; appends what appeared, in order, to out
-    // (Character, LineBegun and PageBegun events, without their times).
-    void played(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
-                TCanvas& canvas, std::vector<Event>& out);
+    // node has just been played by engine on canvas, showing characters characters (a text
+    // node; the run counts them); appends what appeared, in order, to out (Character,
+    // LineBegun and PageBegun events, without their times).
+    void played(const TMsgNode& node, long long characters, const AnsiString& text,
+                const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out);
+    // Whether played does anything with a node of kind: the others need not be handed over.
+    static constexpr bool follows(std::int32_t kind) {
+        return kind == NODE_LINE || kind == NODE_CLEAR || kind == NODE_TEXT || kind == NODE_MARK;
+    }
     // The run has ended: a line that began and showed nothing is reported now.
     void finished(const TMessageOut& engine, std::vector<Event>& out);
 
@@ -30,8 +35,9 @@ public:
 
 private:
     void lineBegun(const TMessageOut& engine, std::vector<Event>& out);
-    void characters(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
-                    TCanvas& canvas, std::vector<Event>& out);
+    // Each character of a text node with its place, counted as it goes.
+    void placeCharacters(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,
+                         TCanvas& canvas, std::vector<Event>& out);
 
     Rect box_;
     bool places_ = false;
