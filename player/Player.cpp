@@ -137,10 +137,10 @@ void Player::takeChangedRects(std::vector<Rect>& out) {
 }
 
 bool Player::start(std::string_view message, std::string* error) {
-    return start(std::string(message), error);
+    return startFrom(message, nullptr, error);
 }
 
-bool Player::start(std::string&& message, std::string* error) {
+bool Player::startFrom(std::string_view message, std::string* taken, std::string* error) {
     Impl& p = *impl_;
     p.dropRun();
     p.handlerCalls.drop();
@@ -187,7 +187,8 @@ bool Player::start(std::string&& message, std::string* error) {
         ApplyRunSettings(*settings, e);
         ApplyRunFont(*settings, *p.target->Canvas());
         p.startFont = *p.target->Canvas()->Font;
-        p.text = AnsiString(std::move(message));
+        // Copied inside the try: a message too long for the memory left fails as a start.
+        p.text = taken ? AnsiString(std::move(*taken)) : AnsiString(message);
         // Laid a box at a time as it plays, but the cut of EFF_NONE, which is one box at most
         // and leaves out the tags behind it. Whatever the layout would refuse is refused here,
         // before anything is drawn, as a layout in one go refuses it.

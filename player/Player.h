@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace msgview {
@@ -315,7 +316,12 @@ public:
     bool start(std::string_view message, std::string* error = nullptr);
     // The same, keeping message itself rather than a copy of it: a game that has read a long
     // message into a string of its own hands it over with std::move and holds its text once.
-    bool start(std::string&& message, std::string* error = nullptr);
+    // The string is taken once the checks of the target, box and options pass, even when the
+    // message's tags then fail. Only a std::string rvalue comes here; everything else is viewed.
+    template <typename Message, std::enable_if_t<std::is_same_v<Message, std::string>, int> = 0>
+    bool start(Message&& message, std::string* error = nullptr) {
+        return startFrom(message, &message, error);
+    }
     bool start(const char* message, std::string* error = nullptr) {
         return start(std::string_view(message ? message : ""), error);
     }
@@ -363,7 +369,10 @@ public:
     bool resume(std::string_view message, const SavedPosition& position,
                 std::string* error = nullptr);
     // The same, keeping message itself, as start(std::string&&) does.
-    bool resume(std::string&& message, const SavedPosition& position, std::string* error = nullptr);
+    template <typename Message, std::enable_if_t<std::is_same_v<Message, std::string>, int> = 0>
+    bool resume(Message&& message, const SavedPosition& position, std::string* error = nullptr) {
+        return resumeFrom(message, &message, position, error);
+    }
     bool resume(const char* message, const SavedPosition& position, std::string* error = nullptr) {
         return resume(std::string_view(message ? message : ""), position, error);
     }
@@ -402,14 +411,16 @@ public:
     // the message being played, cleared at each start. For a history screen use history().
     // The strings are made when this is called, from what was shown since the last call, so a
     // game that never calls it pays for none of them: the reference stays valid until the next
-    // start, and holds what had been shown when it was last called.
+    // start, but holds what had been shown when it was last called; call it again for more.
     const std::vector<std::string>& backlog() const;
 
     // The history: every message started successfully since it was last cleared, oldest first,
     // each with the lines it has shown so far as they were laid out, a '#' told from a wrap, so
     // a history screen may wrap them again at its own width. start keeps it; only
     // clearHistory empties it (during a message, that message's entry goes too, and what it
-    // shows after is not kept). It holds the last Options::historyLines lines shown.
+    // shows after is not kept). It holds the last Options::historyLines lines shown, dropping
+    // the oldest as the message plays: the reference and what it holds are valid until the
+    // next call that plays (advance, press, skip, skipToEnd, start, resume) or clearHistory.
     const std::vector<HistoryEntry>& history() const;
     void clearHistory();
     // The speaker's name (UTF-8) that the next start writes into its history entry; it stays
@@ -417,6 +428,10 @@ public:
     void setSpeaker(std::string name) { speaker_ = std::move(name); }
 
 private:
+    // start and resume of message, taking *taken over when it is given (message views it).
+    bool startFrom(std::string_view message, std::string* taken, std::string* error);
+    bool resumeFrom(std::string_view message, std::string* taken, const SavedPosition& position,
+                    std::string* error);
     struct Impl;
     // Returns false when the player was destroyed by an event handler: the caller must return
     // at once, touching no member.

@@ -135,10 +135,11 @@ SavedPosition Player::save() const {
 }
 
 bool Player::resume(std::string_view message, const SavedPosition& position, std::string* error) {
-    return resume(std::string(message), position, error);
+    return resumeFrom(message, nullptr, position, error);
 }
 
-bool Player::resume(std::string&& message, const SavedPosition& position, std::string* error) {
+bool Player::resumeFrom(std::string_view message, std::string* taken, const SavedPosition& position,
+                        std::string* error) {
     Impl& p = *impl_;
     auto fail = [&](const char* why) {
         if (p.core)
@@ -159,7 +160,7 @@ bool Player::resume(std::string&& message, const SavedPosition& position, std::s
         return fail("the saved position rests in no wait");
     if (p.handlerCalls.inHandler())
         return fail("a position cannot be resumed from inside an event handler");
-    if (!start(std::move(message), error))
+    if (!startFrom(message, taken, error))
         return false;
     // The way there draws; a position that turns out to lie nowhere leaves the target as it was.
     const PixelBuffer& t = p.buffer;

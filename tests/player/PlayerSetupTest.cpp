@@ -6,6 +6,9 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace std::chrono_literals;
 using msgview::Effect;
@@ -155,6 +158,52 @@ TEST(PlayerSetupTest, OptionsChangedMidRunCountFromTheNextStart) {
     const TPixelImage plain = picture.copy();
     player.advance(100ms);
     EXPECT_TRUE(picture == plain);
+}
+
+// A message given in every way a game may hold it plays the same; only a std::string rvalue is
+// taken over, and a message too long to copy fails as a start, with its reason.
+TEST(PlayerSetupTest, EveryWayOfGivingTheMessageStartsIt) {
+    TPixelImage picture = patternPicture(120, 40);
+    msgview::Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({0, 0, 120, 40});
+    player.setOptions(quickOptions(Effect::CharKeyWait, Encoding::Utf8));
+    const auto played = [&] {
+        player.skipToEnd();
+        return player.charactersShown();
+    };
+    std::string held = "abc";
+    const std::string constant = "abc";
+    const char* pointer = "abc";
+    std::vector<char> bytes = {'a', 'b', 'c'};
+    ASSERT_TRUE(player.start("abc"));
+    EXPECT_EQ(played(), 3);
+    ASSERT_TRUE(player.start(pointer));
+    EXPECT_EQ(played(), 3);
+    ASSERT_TRUE(player.start(held));
+    EXPECT_EQ(played(), 3);
+    EXPECT_EQ(held, "abc"); // viewed, not taken
+    ASSERT_TRUE(player.start(constant));
+    EXPECT_EQ(played(), 3);
+    ASSERT_TRUE(player.start(std::string_view(held)));
+    EXPECT_EQ(played(), 3);
+    ASSERT_TRUE(player.start({bytes.data(), bytes.size()}));
+    EXPECT_EQ(played(), 3);
+    ASSERT_TRUE(player.start(std::string("abcd")));
+    EXPECT_EQ(played(), 4);
+    std::string handed = "abcde";
+    ASSERT_TRUE(player.start(std::move(handed)));
+    EXPECT_EQ(played(), 5);
+    ASSERT_TRUE(player.start(static_cast<const char*>(nullptr)));
+    EXPECT_EQ(played(), 0);
+
+    // Longer than any string may be: nothing is read, and the copy fails inside start.
+    std::string error;
+    EXPECT_FALSE(player.start(std::string_view(held.data(), std::string().max_size() + 1), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(player.state(), State::Idle);
+    EXPECT_FALSE(
+        player.resume(std::string_view(held.data(), std::string().max_size() + 1), {}, &error));
 }
 
 } // namespace
