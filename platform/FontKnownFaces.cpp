@@ -55,9 +55,16 @@ constexpr std::string_view rulesThatLeaveKnownFaces[] = {
     "10-yes-antialias.conf",
     "65-fonts-persian.conf",
     "90-fonts-nanum.conf",
+    // They include the user's and the local configuration, whose files are looked at apart.
+    "50-user.conf",
+    "51-local.conf",
 };
 
-bool readsLikeDrawingRule(const std::string& path) {
+// Whether a file's includes and font folders count against the known faces: they do in a rule
+// file; the main configuration's are the system's own (the rule folder, the font folders).
+enum class Reach { Counts, Ignored };
+
+bool readsLikeDrawingRule(const std::string& path, Reach reach = Reach::Counts) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return true; // unreadable to us, yet fontconfig may read it
@@ -68,8 +75,11 @@ bool readsLikeDrawingRule(const std::string& path) {
     std::fclose(file);
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text.find("autohint") != std::string::npos ||
-           text.find("antialias") != std::string::npos;
+    if (text.find("autohint") != std::string::npos || text.find("antialias") != std::string::npos)
+        return true;
+    // A file it includes or a folder of fonts it adds can bring any rule or face.
+    return reach == Reach::Counts &&
+           (text.find("<include") != std::string::npos || text.find("<dir") != std::string::npos);
 }
 
 } // namespace
@@ -120,7 +130,7 @@ bool onlySystemConfiguration() {
         if (exists(path))
             return false;
     return !hasEntries("/usr/local/share/fonts") &&
-           !readsLikeDrawingRule("/etc/fonts/fonts.conf") &&
+           !readsLikeDrawingRule("/etc/fonts/fonts.conf", Reach::Ignored) &&
            SystemRulesLeaveKnownFaces("/etc/fonts/conf.d");
 }
 

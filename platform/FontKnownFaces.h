@@ -33,8 +33,9 @@ std::span<const KnownFaceFile> KnownFaceFiles();
 bool KnownFacesUsable();
 
 // Whether the rule files in rulesDirectory (the system's conf.d) leave the known faces drawn
-// with fontconfig's defaults: none of them speaks of autohinting or antialiasing, but for the
-// few known to concern other faces.
+// with fontconfig's defaults: none of them speaks of autohinting or antialiasing, includes
+// another file or adds a folder of fonts, but for the few known to concern other faces or to
+// include the configuration looked at apart.
 bool SystemRulesLeaveKnownFaces(const std::string& rulesDirectory);
 
 // Stops every family from being known here for the rest of the process: fonts added to the

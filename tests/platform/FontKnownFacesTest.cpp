@@ -182,6 +182,14 @@ TEST(FontKnownFacesTest, SystemRulesOnHintingOrSmoothingLeaveTheFacesToFontconfi
         {{{"10-autohint.conf", rule + "autohint\"><bool>true</bool></edit></match>"}}, false},
         {{{"10-no-antialias.conf", rule + "AntiAlias\"><bool>false</bool></edit></match>"}}, false},
         {{{"99-local-rules.conf", rule + "autohint\"><bool>true</bool></edit></match>"}}, false},
+        // The user's and the local configuration are included as the system sets them up.
+        {{{"50-user.conf", "<fontconfig><include ignore_missing=\"yes\">fontconfig/fonts.conf"
+                           "</include></fontconfig>"},
+          {"51-local.conf", "<fontconfig><include ignore_missing=\"yes\">local.conf</include>"}},
+         true},
+        // Any other file that includes more, or adds a folder of fonts, may bring anything.
+        {{{"60-more.conf", "<fontconfig><include>/opt/rules.conf</include></fontconfig>"}}, false},
+        {{{"60-fonts.conf", "<fontconfig><dir>/opt/fonts</dir></fontconfig>"}}, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::filesystem::path dir =
