@@ -144,7 +144,10 @@ void SetTextMeasureCache(bool enabled) {
 }
 
 FontFace::FontFace(const TFont& f) : mono_(RequestFor(f, false)), smooth_(RequestFor(f, true)) {
-    if (GlyphEngine* e = FontSetFor(mono_, script::Common)->primary()) {
+    // The set is held while its engine is used: a font file added on another thread may drop
+    // it from the shared sets meanwhile.
+    const std::shared_ptr<FontSet> set = FontSetFor(mono_, script::Common);
+    if (GlyphEngine* e = set->primary()) {
         ascent_ = e->ascent().toInt();
         height_ = ascent_ + e->descent().toInt();
     }
@@ -206,7 +209,8 @@ int FontFace::measureCharacter(std::string_view character, TTextEncoding encodin
     if (c.size() == 1 && measuresByGlyph(c[0])) {
         // A character the font itself holds: its glyph's own advance. One it lacks is drawn
         // from a fallback font, which shaping finds.
-        GlyphEngine* primary = FontSetFor(mono_, script::Common)->primary();
+        const std::shared_ptr<FontSet> set = FontSetFor(mono_, script::Common);
+        GlyphEngine* primary = set->primary();
         if (primary)
             if (const std::uint32_t g = primary->glyphIndex(c[0]))
                 return roundToInt(primary->advance(g).toReal());
