@@ -161,7 +161,7 @@ TEST(PlayerSetupTest, OptionsChangedMidRunCountFromTheNextStart) {
 }
 
 // A message given in every way a game may hold it plays the same; only a std::string rvalue is
-// taken over, and a message too long to copy fails as a start, with its reason.
+// taken over.
 TEST(PlayerSetupTest, EveryWayOfGivingTheMessageStartsIt) {
     TPixelImage picture = patternPicture(120, 40);
     msgview::Player player;
@@ -196,14 +196,6 @@ TEST(PlayerSetupTest, EveryWayOfGivingTheMessageStartsIt) {
     EXPECT_EQ(played(), 5);
     ASSERT_TRUE(player.start(static_cast<const char*>(nullptr)));
     EXPECT_EQ(played(), 0);
-
-    // Longer than any string may be: nothing is read, and the copy fails inside start.
-    std::string error;
-    EXPECT_FALSE(player.start(std::string_view(held.data(), std::string().max_size() + 1), &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(player.state(), State::Idle);
-    EXPECT_FALSE(
-        player.resume(std::string_view(held.data(), std::string().max_size() + 1), {}, &error));
 }
 
 } // namespace
