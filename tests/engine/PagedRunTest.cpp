@@ -54,13 +54,18 @@ private:
     BitmapTarget& target_;
 };
 
-Seen play(const AnsiString& text, std::int32_t effect, bool paged) {
-    TMessageOut engine;
+// What both kinds of run set alike: their own line heights, the box and the outline.
+void setUpBox(TMessageOut& engine) {
     engine.UseOwnLineHeights();
     engine.FRight = 220;
     engine.FBottom = 70;
     engine.FOutline = true;
     engine.FOutlineWidth = 0;
+}
+
+Seen play(const AnsiString& text, std::int32_t effect, bool paged) {
+    TMessageOut engine;
+    setUpBox(engine);
     engine.FShadow = true;
     engine.FShadowColor = clGray;
     engine.FUseWait = false; // every node plays at once: no key wait to answer
@@ -143,11 +148,7 @@ struct Played {
 Played playWithKeyWaits(const AnsiString& text, std::int32_t effect, bool lineKeyWaits,
                         KeyWaits how) {
     TMessageOut engine;
-    engine.UseOwnLineHeights();
-    engine.FRight = 220;
-    engine.FBottom = 70;
-    engine.FOutline = true;
-    engine.FOutlineWidth = 0;
+    setUpBox(engine);
     engine.FShowKeyWaitChar = true;
     engine.FEnterKeyWait = lineKeyWaits;
     engine.FLastKeyWait = true;
