@@ -2,9 +2,7 @@
 #include "engine/RunCore.h"
 
 #include "engine/MessageTokens.h"
-#include "platform/ShiftJisCodec.h"
 #include "platform/TextEncoding.h"
-#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -333,8 +331,7 @@ bool TRunCore::finish() {
 }
 
 std::string TRunCore::utf8Of(const TMsgNode& node) const {
-    const std::string_view s = text_->SubView(node.Start, node.Length);
-    return engine_.FEncoding == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
+    return TextToUtf8(text_->SubView(node.Start, node.Length), engine_.FEncoding);
 }
 
 long long TRunCore::charactersIn(const TMsgNode& node) const {

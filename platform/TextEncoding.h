@@ -6,9 +6,16 @@
 // multi-byte character is ever '<', '>' or '#'.
 #include "AnsiString.h"
 
+#include <string>
+#include <string_view>
+
 enum TTextEncoding : unsigned char { teShiftJis, teUtf8 };
 
 // Bytes in the character that begins at 1-based position pos of s: for Shift-JIS 2 when
 // ByteType reports a lead byte there (the second byte may lie past the end), else 1; for UTF-8
 // the length of the sequence or bad sequence there. 1 for a position outside s.
 int CharLengthAt(const AnsiString& s, int pos, TTextEncoding encoding);
+
+// The text of bytes in encoding as UTF-8, as it is shown: Shift-JIS converted, UTF-8 kept; a
+// byte that is no character becomes U+FFFD in either.
+std::string TextToUtf8(std::string_view bytes, TTextEncoding encoding);

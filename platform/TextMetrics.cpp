@@ -51,6 +51,10 @@ void forEachCharacter(std::string_view s, std::size_t from, TTextEncoding encodi
     }
 }
 
+// The key of U+FFFD in UTF-8, which every bad sequence decodes to whatever its bytes: it does not
+// say what is drawn.
+constexpr std::uint32_t badUtf8Key = 0x10000u + 0xFFFD;
+
 // Whether s is one character as forEachCharacter splits it, and its key.
 bool singleCharacter(std::string_view s, TTextEncoding encoding, std::uint32_t& key) {
     if (s.empty())
@@ -442,8 +446,7 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
         return;
     const std::uint32_t argb = argbOf(colour);
     // One character, as a message types out: its glyphs placed once, drawn from then on.
-    // Bad UTF-8 decodes to U+FFFD whatever its bytes, so its key does not say what is drawn.
-    if (std::uint32_t key = 0; singleCharacter(s, encoding, key) && key != 0x10000u + 0xFFFD) {
+    if (std::uint32_t key = 0; singleCharacter(s, encoding, key) && key != badUtf8Key) {
         std::span<const PlacedGlyph> glyphs;
         {
             const std::lock_guard<std::mutex> guard(lock_);
@@ -467,8 +470,8 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
 int FontFace::drawMeasured(TPixelImage& image, int x, int baselineY, std::string_view s,
                            TTextEncoding encoding, TColor colour, bool antialias, TRect& ink) {
     // As draw and widthAndInk would take it: one character with its ink known on its own.
-    if (std::uint32_t key = 0; !image.isNull() && measureCache &&
-                               singleCharacter(s, encoding, key) && key != 0x10000u + 0xFFFD) {
+    if (std::uint32_t key = 0;
+        !image.isNull() && measureCache && singleCharacter(s, encoding, key) && key != badUtf8Key) {
         std::span<const PlacedGlyph> glyphs;
         int width = 0;
         bool known = false;

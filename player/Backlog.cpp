@@ -1,7 +1,6 @@
 #include "player/Backlog.h"
 
-#include "platform/ShiftJisCodec.h"
-#include "platform/Utf8.h"
+#include "platform/TextEncoding.h"
 
 namespace msgview {
 
@@ -103,8 +102,8 @@ std::uint64_t Backlog::get() {
 void Backlog::append(const AnsiString& text, long long start, long long length) {
     if (length <= 0 || entries_.empty())
         return;
-    const std::string_view s = text.SubView(static_cast<int>(start + 1), static_cast<int>(length));
-    entries_.back() += encoding_ == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
+    entries_.back() +=
+        TextToUtf8(text.SubView(static_cast<int>(start + 1), static_cast<int>(length)), encoding_);
 }
 
 const std::vector<std::string>& Backlog::entries(const AnsiString& text) {

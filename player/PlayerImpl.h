@@ -8,8 +8,7 @@
 #include "engine/PagedList.h"
 #include "engine/RunClock.h"
 #include "engine/RunCore.h"
-#include "platform/ShiftJisCodec.h"
-#include "platform/Utf8.h"
+#include "platform/TextEncoding.h"
 #include "player/Backlog.h"
 #include "player/HandlerCalls.h"
 #include "player/History.h"
@@ -140,8 +139,7 @@ struct Player::Impl : TRunFace {
 
     // What a text node shows, UTF-8.
     std::string utf8Of(const TMsgNode& node) const {
-        const std::string_view s = text.SubView(node.Start, node.Length);
-        return engine.FEncoding == teUtf8 ? ValidUtf8(s) : ShiftJisToUtf8(s);
+        return TextToUtf8(text.SubView(node.Start, node.Length), engine.FEncoding);
     }
 
     // One step of skipToEnd: a key wait answered as the host's own press would (the hurry

@@ -1,9 +1,7 @@
 #include "player/TagPlace.h"
 
-#include "platform/ShiftJisCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/TextEncoding.h"
-#include "platform/Utf8.h"
 
 namespace msgview {
 
@@ -42,7 +40,7 @@ std::optional<BadTag> FirstColourlessTag(TMessageOut& engine, const AnsiString& 
             BadTag bad;
             bad.byte = static_cast<long long>(open);
             const std::string_view written = bytes.substr(open, close - open + 1);
-            bad.tag = engine.FEncoding == teUtf8 ? ValidUtf8(written) : ShiftJisToUtf8(written);
+            bad.tag = TextToUtf8(written, engine.FEncoding);
             bad.outline = outline;
             placeOf(text, engine.FEncoding, bad.byte, bad);
             return bad;
