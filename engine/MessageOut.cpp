@@ -24,11 +24,7 @@ TMsgNode* TMessageOut::NewNode() {
 }
 
 void TMessageOut::FreeList(TMsgNode* node) {
-    while (node) {
-        TMsgNode* next = node->Next;
-        GiveBackNode(node);
-        node = next;
-    }
+    GiveBackNodes(node);
 }
 
 // Both work on the run's target, or on the image control outside a run.

@@ -118,9 +118,33 @@ TMsgNode* TakeNode() {
     return carver.take();
 }
 
-void GiveBackNode(TMsgNode* node) {
+namespace {
+
+Chunk* chunkOf(const TMsgNode* node) {
     const auto at = reinterpret_cast<std::uintptr_t>(node);
-    Chunk* chunk = *reinterpret_cast<Chunk**>(at & ~(BlockBytes - 1));
-    MSG_POISON(node, SlotBytes);
-    release(chunk, 1);
+    return *reinterpret_cast<Chunk**>(at & ~(BlockBytes - 1));
+}
+
+} // namespace
+
+void GiveBackNodes(TMsgNode* node) {
+    // A chunk can go back to the heap only once all its nodes have: none of them follows in
+    // the list then, so counting a run ahead of the rest is safe.
+    Chunk* chunk = nullptr;
+    std::size_t count = 0;
+    while (node) {
+        TMsgNode* next = node->Next;
+        Chunk* of = chunkOf(node);
+        if (of != chunk) {
+            if (chunk)
+                release(chunk, count);
+            chunk = of;
+            count = 0;
+        }
+        MSG_POISON(node, SlotBytes);
+        ++count;
+        node = next;
+    }
+    if (chunk)
+        release(chunk, count);
 }

@@ -11,10 +11,27 @@ TRunCore::TRunCore(TMessageOut& engine, TDrawTarget& target, bool planes, TSetup
     : engine_(engine), target_(target), planes_(planes), setup_(setup), face_(face) {}
 
 TRunCore::~TRunCore() {
+    givePlayedBack();
     engine_.FreeList(node_);
 }
 
+void TRunCore::keepPlayed(TMsgNode* node) {
+    *playedEnd_ = node;
+    playedEnd_ = &node->Next;
+    // Enough to make one count serve many nodes, few enough to keep no memory to speak of.
+    if (++playedCount_ == 64)
+        givePlayedBack();
+}
+
+void TRunCore::givePlayedBack() {
+    engine_.FreeList(played_);
+    played_ = nullptr;
+    playedEnd_ = &played_;
+    playedCount_ = 0;
+}
+
 void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TListSource* source) {
+    givePlayedBack();
     engine_.FreeList(node_);
     node_ = head;
     text_ = &text;
@@ -35,6 +52,7 @@ void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TLi
 }
 
 void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRunMicros now) {
+    givePlayedBack();
     engine_.FreeList(node_);
     node_ = nullptr;
     source_ = nullptr;
@@ -156,11 +174,14 @@ bool TRunCore::walk() {
         if (!node_ || !node_->Next)
             return finish();
         TMsgNode* node = node_;
+        // Copied before the link is cut: a copy that reads what was just written waits for the
+        // write to land.
+        TMsgNode played = *node;
+        played.Next = nullptr;
         node_ = node->Next;
         node->Next = nullptr;
-        const TMsgNode played = *node;
         const TPlayRequest request = engine_.playNode(&target_, node, *text_, setup_.draw, planes_);
-        engine_.FreeList(node);
+        keepPlayed(node);
         if (!setup_.draw)
             face_.Followed(played);
 
@@ -316,6 +337,7 @@ void TRunCore::armAuto() {
 void TRunCore::Abandon() {
     if (state_ == TRunState::rsKeyWait)
         engine_.showCursor(target_, &keyNode_, false);
+    givePlayedBack();
     engine_.FreeList(node_);
     node_ = nullptr;
     source_ = nullptr;
@@ -323,6 +345,7 @@ void TRunCore::Abandon() {
 }
 
 bool TRunCore::finish() {
+    givePlayedBack();
     engine_.FreeList(node_);
     node_ = nullptr;
     source_ = nullptr;

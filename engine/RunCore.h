@@ -183,6 +183,9 @@ private:
     void armAuto();
     void blink();
     bool finish();
+    // A played node is kept until a batch of them goes back to the pool together.
+    void keepPlayed(TMsgNode* node);
+    void givePlayedBack();
     // The moment something that fell due at due happened: then, when the run goes through its
     // time; when it was woken otherwise.
     TRunMicros::rep happened(TRunMicros::rep due) const;
@@ -196,6 +199,10 @@ private:
     TRunFace& face_;
 
     TMsgNode* node_ = nullptr; // the next node to play; the list from here on is ours
+    // Played nodes not given back yet, in the order played.
+    TMsgNode* played_ = nullptr;
+    TMsgNode** playedEnd_ = &played_;
+    int playedCount_ = 0;
     const AnsiString* text_ = nullptr;
     TListSource* source_ = nullptr;
     TRunState state_ = TRunState::rsFinished;

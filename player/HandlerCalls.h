@@ -49,6 +49,32 @@ public:
             *destroyed_ = true;
     }
 
+    // Held by code that plays on and so may run handlers: destroyed is set when one of them
+    // destroys the player, and then this object is gone. A flag on the stack rather than a
+    // shared one costs a frame no atomic counting.
+    class Watch {
+    public:
+        Watch(HandlerCalls& calls, bool& destroyed)
+            : calls_(calls), destroyed_(destroyed), outer_(calls.destroyed_) {
+            calls.destroyed_ = &destroyed;
+        }
+        ~Watch() {
+            if (destroyed_) {
+                if (outer_)
+                    *outer_ = true;
+                return;
+            }
+            calls_.destroyed_ = outer_;
+        }
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        HandlerCalls& calls_;
+        bool& destroyed_;
+        bool* const outer_;
+    };
+
 private:
     class Scope {
     public:

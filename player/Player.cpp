@@ -35,7 +35,6 @@ namespace msgview {
 Player::Player() : impl_(std::make_unique<Impl>(*this)) {}
 
 Player::~Player() {
-    *impl_->alive = false;
     impl_->handlerCalls.playerDestroyed();
 }
 
@@ -258,7 +257,8 @@ void Player::advance(Micros elapsed) {
 
 bool Player::settle() {
     Impl& p = *impl_;
-    const std::shared_ptr<bool> alive = p.alive;
+    bool destroyed = false;
+    const HandlerCalls::Watch watch(p.handlerCalls, destroyed);
     while (p.core) {
         TRunCore* const run = p.core.get();
         if (run->Settle()) {
@@ -270,7 +270,7 @@ bool Player::settle() {
             p.writeBack();
             return true;
         }
-        if (!*alive)
+        if (destroyed)
             return false;
         // A handler started another message: it plays on from its first node.
         if (p.core.get() == run) {

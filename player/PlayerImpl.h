@@ -59,8 +59,6 @@ struct Player::Impl : TRunFace {
     TextEvents textEvents;
     History history;
     Backlog backlog;
-    // False once the player is gone, for the code that called a handler which destroyed it.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     explicit Impl(Player& owner) : player(owner) { engine.UseOwnLineHeights(); }
     ~Impl() override { dropRun(); }
