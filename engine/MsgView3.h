@@ -257,6 +257,9 @@ private:
 
     TPlayRequest playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text, bool draw,
                           bool planes);
+    // A size, style or colour node, on the target's canvas (the image control's without one)
+    // and the planes' fonts: apart from playNode, which mostly plays text and waits.
+    void changeFont(TDrawTarget* target, const TMsgNode& node, bool planes);
 
     // Scroll effect.
     void createPlanes(const TFont& savedFont);

@@ -63,8 +63,7 @@ void TMessageOut::FollowStep(TMsgNode* node, const AnsiString& text) {
     playNode(target_, node, text, false, false);
 }
 
-TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text,
-                                   bool draw, bool planes) {
+void TMessageOut::changeFont(TDrawTarget* target, const TMsgNode& node, bool planes) {
     TCanvas* canvas = target ? target->Canvas() : this->canvas();
     TFont* colorFont = planes ? FColorPlane->Canvas()->Font : nullptr;
     TFont* maskFont = planes ? FMaskPlane->Canvas()->Font : nullptr;
@@ -80,17 +79,12 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
             maskFont->Size += points;
         }
     };
-
-    switch (node->Kind) {
-    case NODE_TEXT:
-        if (draw)
-            drawText(*target, node, text, planes);
-        break;
+    switch (node.Kind) {
     case NODE_SIZEUP:
-        growBy(node->Value);
+        growBy(node.Value);
         break;
     case NODE_SIZEDOWN:
-        growBy(-node->Value);
+        growBy(-node.Value);
         break;
     case NODE_PLAIN:
         setStyle(TFontStyles());
@@ -103,9 +97,29 @@ TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const An
         break;
     case NODE_COLOR:
         // The mask plane's font stays black: the mask holds all text alike.
-        canvas->Font->Color = node->Value;
+        canvas->Font->Color = node.Value;
         if (planes)
-            colorFont->Color = node->Value;
+            colorFont->Color = node.Value;
+        break;
+    default:
+        break;
+    }
+}
+
+TPlayRequest TMessageOut::playNode(TDrawTarget* target, TMsgNode* node, const AnsiString& text,
+                                   bool draw, bool planes) {
+    switch (node->Kind) {
+    case NODE_TEXT:
+        if (draw)
+            drawText(*target, node, text, planes);
+        break;
+    case NODE_SIZEUP:
+    case NODE_SIZEDOWN:
+    case NODE_PLAIN:
+    case NODE_BOLD:
+    case NODE_ITALIC:
+    case NODE_COLOR:
+        changeFont(target, *node, planes);
         break;
     case NODE_FAST:
         FCharWait = FFastWait;

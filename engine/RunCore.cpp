@@ -36,6 +36,7 @@ void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TLi
     node_ = head;
     text_ = &text;
     source_ = source;
+    unfinished_ = source ? source->Unfinished() : nullptr;
     now_ = clock_ = std::max<TRunMicros::rep>(now.count(), 0);
     state_ = TRunState::rsPlaying;
     skipping_ = false;
@@ -129,7 +130,7 @@ bool TRunCore::Settle() {
 void TRunCore::layAhead() {
     if (!source_)
         return;
-    const TMsgNode* const unfinished = source_->Unfinished();
+    const TMsgNode* const unfinished = unfinished_;
     if (!unfinished)
         return;
     // A key wait before the unlaid part holds the run again before it gets there: the next
@@ -140,6 +141,7 @@ void TRunCore::layAhead() {
     // Should it fail, Unfinished stays where the failed piece began, and the walk ends the run
     // there.
     source_->LayAhead();
+    unfinished_ = source_->Unfinished();
 }
 
 TRunMicros::rep TRunCore::NextDue() const {
@@ -164,11 +166,12 @@ TRunMicros::rep TRunCore::NextDue() const {
 
 bool TRunCore::walk() {
     while (state_ == TRunState::rsPlaying) {
-        while (source_ && node_ && node_ == source_->Unfinished()) {
+        while (source_ && node_ && node_ == unfinished_) {
             if (!source_->LayMore()) {
                 source_ = nullptr;
                 return finish();
             }
+            unfinished_ = source_->Unfinished();
         }
         // The last node is never played.
         if (!node_ || !node_->Next)

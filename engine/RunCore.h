@@ -19,6 +19,7 @@
 #include "platform/Rect.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a run tells its face as playback reaches it.
@@ -36,7 +37,9 @@ struct TRunEvent {
     };
     TKind Kind;
     TRect Where{};
-    std::string Name{};
+    // Valid while the event is being reported: a view, so that the events of every node cost
+    // no string.
+    std::string_view Name{};
     const TMsgNode* Node = nullptr;
     // rePlayed of a text node: the characters it showed, counted once for every listener.
     long long Characters = 0;
@@ -62,7 +65,8 @@ public:
 class TListSource {
 public:
     virtual ~TListSource() = default;
-    // The first node that is not final yet; null once the whole list is laid.
+    // The first node that is not final yet; null once the whole list is laid. It moves only
+    // in LayMore and LayAhead, so the run reads it again only after them.
     virtual const TMsgNode* Unfinished() const = 0;
     // Lays the least that moves Unfinished on (a line), as the run has reached it. False when
     // it could not: the run then ends before Unfinished, and the source is not asked again.
@@ -205,6 +209,7 @@ private:
     int playedCount_ = 0;
     const AnsiString* text_ = nullptr;
     TListSource* source_ = nullptr;
+    const TMsgNode* unfinished_ = nullptr; // the source's Unfinished, as last read
     TRunState state_ = TRunState::rsFinished;
     TRunMicros::rep now_ = 0;   // the face's clock
     TRunMicros::rep clock_ = 0; // the moment the node being played fell due

@@ -4,18 +4,6 @@ AnsiString AnsiString::SubString(int pos, int count) const {
     return AnsiString(SubView(pos, count));
 }
 
-std::string_view AnsiString::SubView(int pos, int count) const {
-    if (pos < 1) {
-        count += pos - 1;
-        pos = 1;
-    }
-    if (count <= 0 || pos > Length())
-        return {};
-    const int available = Length() - pos + 1;
-    return view().substr(static_cast<std::size_t>(pos - 1),
-                         static_cast<std::size_t>(count < available ? count : available));
-}
-
 int AnsiString::Pos(const AnsiString& sub) const {
     if (sub.bytes_.empty())
         return 0;

@@ -26,8 +26,18 @@ public:
     // the bytes before it taken off count, as the class library does.
     AnsiString SubString(int pos, int count) const;
     // The bytes SubString(pos, count) holds, without copying them; valid while this string is
-    // unchanged.
-    std::string_view SubView(int pos, int count) const;
+    // unchanged. Here, as playback takes one for every piece of text it plays.
+    std::string_view SubView(int pos, int count) const {
+        if (pos < 1) {
+            count += pos - 1;
+            pos = 1;
+        }
+        if (count <= 0 || pos > Length())
+            return {};
+        const int available = Length() - pos + 1;
+        return view().substr(static_cast<std::size_t>(pos - 1),
+                             static_cast<std::size_t>(count < available ? count : available));
+    }
 
     // 1-based position of the first occurrence of sub, or 0 when there is none (or sub is empty).
     int Pos(const AnsiString& sub) const;

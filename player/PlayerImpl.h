@@ -100,7 +100,7 @@ struct Player::Impl : TRunFace {
         case TRunEvent::reScrolled:
             return notify(Event::Type::Scrolled, {}, box);
         case TRunEvent::reMark: {
-            Event mark{Event::Type::Mark, event.Name, textEvents.markPlace(), {}};
+            Event mark{Event::Type::Mark, std::string(event.Name), textEvents.markPlace(), {}};
             mark.index = textEvents.markIndex();
             return notify(std::move(mark));
         }
