@@ -81,10 +81,6 @@ void TRunCore::Resume(const TRest& rest) {
     }
 }
 
-void TRunCore::Advance(TRunMicros elapsed) {
-    now_ = SaturatingAdd(now_, std::max<TRunMicros::rep>(elapsed.count(), 0));
-}
-
 void TRunCore::WakeAt(TRunMicros now) {
     now_ = std::max(now_, now.count());
     if (setup_.time == TRunTime::rtWoken && state_ != TRunState::rsFinished)
@@ -122,8 +118,9 @@ bool TRunCore::Settle() {
             layAhead();
         }
         keyWaitSettled_ = true;
+        // Only a key wait has a cursor to blink.
+        blink();
     }
-    blink();
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/WaitPace.h"
 #include "platform/Rect.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,9 @@ public:
 
     // Time. rtGiven: elapsed more time (negative counts as 0) that the run goes through at the
     // next Settle. rtWoken: the clock reads now (never earlier than before). Neither plays.
-    void Advance(TRunMicros elapsed);
+    void Advance(TRunMicros elapsed) {
+        now_ = SaturatingAdd(now_, std::max<TRunMicros::rep>(elapsed.count(), 0));
+    }
     void WakeAt(TRunMicros now);
     // Carries out everything due by now: nodes, the end of timed waits, answered key waits, the
     // auto mode and the cursor's blink. Returns false when the face stopped the run.
