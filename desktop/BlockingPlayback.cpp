@@ -107,6 +107,9 @@ void TMessageOut::PlayNode(TImage* image, TMsgNode* node, const AnsiString& text
     if (!target_)
         own.emplace(*image);
     TDrawTarget& target = target_ ? *target_ : *own;
+    // Whatever the node, an image control without a picture gets its blank one of its size,
+    // as asking for its canvas gives it.
+    target.Canvas();
     const TPlayRequest request = playNode(&target, node, text, draw, planes);
     if (request.Kind == TPlayRequest::prNone)
         return;

@@ -260,6 +260,8 @@ private:
     // A size, style or colour node, on the target's canvas (the image control's without one)
     // and the planes' fonts: apart from playNode, which mostly plays text and waits.
     void changeFont(TDrawTarget* target, const TMsgNode& node, bool planes);
+    // For a node played outside a run, on the image control.
+    void giveImagePicture();
 
     // Scroll effect.
     void createPlanes(const TFont& savedFont);

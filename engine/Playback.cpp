@@ -56,11 +56,20 @@ const std::vector<Offset>& outlineOffsets(int width, bool centre) {
 } // namespace
 
 TPlayRequest TMessageOut::PlayStep(TMsgNode* node, const AnsiString& text) {
+    giveImagePicture();
     return playNode(target_, node, text, true, RunHasPlanes());
 }
 
 void TMessageOut::FollowStep(TMsgNode* node, const AnsiString& text) {
+    giveImagePicture();
     playNode(target_, node, text, false, false);
+}
+
+void TMessageOut::giveImagePicture() {
+    // Whatever the node, an image control without a picture gets its blank one of its size, as
+    // asking for its canvas gives it; a run's target has had its canvas since the run began.
+    if (!target_ && FImage)
+        FImage->Canvas();
 }
 
 void TMessageOut::changeFont(TDrawTarget* target, const TMsgNode& node, bool planes) {

@@ -119,6 +119,24 @@ TEST_F(PlaybackTest, TimeLostToAHoldIsNotMadeUpByShorterWaits) {
 // Each run keeps a pace of its own: a run that starts right after another, played node by node
 // by the blocking waits, waits in full from its own start, not one length after the wait of the
 // run before.
+TEST(PlaybackOutsideARunTest, AnyNodePlayedGivesTheImageControlItsPicture) {
+    const AnsiString text = "x";
+    for (const std::int32_t kind :
+         {NODE_TEXT, NODE_LINE, NODE_NEWLINE, NODE_FAST, NODE_CLEAR, NODE_OUTLINE, NODE_COLOR}) {
+        SCOPED_TRACE(kind);
+        TMessageOut engine;
+        TImage image;
+        image.SetSize(40, 20);
+        TMsgNode node{};
+        node.Kind = kind;
+        node.Start = 1;
+        node.Length = kind == NODE_TEXT ? 1 : 0;
+        engine.PlayNode(&image, &node, text, true, false);
+        EXPECT_EQ(image.Picture()->Bitmap()->Width(), 40);
+        EXPECT_EQ(image.Picture()->Bitmap()->Height(), 20);
+    }
+}
+
 TEST_F(PlaybackTest, EveryRunWaitsInFullFromItsOwnStart) {
     const AnsiString text = "A<W1>B";
     for (int run = 0; run < 3; ++run) {
