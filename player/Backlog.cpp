@@ -6,9 +6,6 @@ namespace msgview {
 
 namespace {
 
-// What a byte that could not be converted becomes, in either encoding.
-constexpr std::string_view Replacement = "\xEF\xBF\xBD";
-
 std::uint64_t zigzag(long long v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
 }
@@ -38,7 +35,7 @@ void Backlog::clear() {
     madeOfNext_ = 0;
 }
 
-void Backlog::played(const TMsgNode& node, std::string_view shown) {
+void Backlog::played(const TMsgNode& node, bool clean) {
     switch (node.Kind) {
     case NODE_TEXT: {
         if (node.Length <= 0)
@@ -54,7 +51,7 @@ void Backlog::played(const TMsgNode& node, std::string_view shown) {
         }
         // A byte that did not convert may take its meaning from the bytes after it when the two
         // are converted together: nothing joins a piece after it.
-        openClean_ = shown.find(Replacement) == std::string_view::npos;
+        openClean_ = clean;
         break;
     }
     case NODE_NEWLINE:

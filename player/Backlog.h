@@ -19,8 +19,9 @@ public:
     void begin(TTextEncoding encoding, bool linesAreEntries);
     // Nothing is kept: no run.
     void clear();
-    // node has just been played; for a text node, shown is what it showed (UTF-8).
-    void played(const TMsgNode& node, std::string_view shown);
+    // node has just been played; for a text node, clean says that its bytes convert cleanly
+    // (ConvertsCleanly).
+    void played(const TMsgNode& node, bool clean);
     // Whether played does anything with a node of kind: the others need not be handed over.
     static constexpr bool follows(std::int32_t kind) {
         return kind == NODE_TEXT || kind == NODE_NEWLINE || kind == NODE_SCROLL ||

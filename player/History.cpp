@@ -6,27 +6,35 @@
 
 namespace msgview {
 
-void History::begin(long long message, std::string speaker, long long lineLimit) {
+void History::begin(long long message, std::string speaker, long long lineLimit,
+                    TTextEncoding encoding) {
     entries_.push_back({message, std::move(speaker), {}});
     weight_ += weight(entries_.back());
     limit_ = std::max(lineLimit, 0LL);
     open_ = false;
     nextByte_ = 0;
-    lineBytes_ = 0;
+    encoding_ = encoding;
+    // Made into strings before the text they stood in went (makeStrings): nothing is left.
+    pieces_.clear();
+    lastClean_ = false;
+    grownLine_ = 0;
 }
 
 void History::clear() {
     entries_.clear();
     weight_ = 0;
+    pieces_.clear();
 }
 
 long long History::weight(const HistoryEntry& entry) {
     return std::max<long long>(static_cast<long long>(entry.lines.size()), 1);
 }
 
-const std::vector<HistoryEntry>& History::entries() {
+const std::vector<HistoryEntry>& History::entries(const AnsiString& text) {
+    // Held to the limit first, so that no string is made for a line about to go.
     if (limit_ > 0 && weight_ > limit_)
         trim();
+    makeStrings(text);
     return entries_;
 }
 
@@ -44,20 +52,50 @@ void History::trim() {
     oldest.lines.erase(oldest.lines.begin(), oldest.lines.begin() + over);
     oldest.linesDropped += over;
     weight_ -= over;
+    if (entries_.size() == 1)
+        dropPiecesOfDroppedLines();
 }
 
-void History::played(const TMsgNode& node, std::string_view shown, const AnsiString& text) {
+void History::dropPiecesOfDroppedLines() {
+    const long long first = entries_.back().linesDropped;
+    const auto kept = std::find_if(pieces_.begin(), pieces_.end(),
+                                   [first](const Piece& piece) { return piece.line >= first; });
+    pieces_.erase(pieces_.begin(), kept);
+}
+
+void History::makeStrings(const AnsiString& text) {
+    if (pieces_.empty())
+        return;
+    if (!entries_.empty()) {
+        HistoryEntry& entry = entries_.back();
+        std::vector<HistoryLine>& lines = entry.lines;
+        const auto lineOf = [&entry](long long line) {
+            return static_cast<std::size_t>(line - entry.linesDropped);
+        };
+        long long from = std::max(std::min(grownLine_, pieces_.front().line), entry.linesDropped);
+        for (const Piece& piece : pieces_)
+            if (piece.line >= entry.linesDropped)
+                lines[lineOf(piece.line)].text += TextToUtf8(
+                    text.SubView(static_cast<int>(piece.start + 1), static_cast<int>(piece.length)),
+                    encoding_);
+        // Complete lines keep no room to grow, which a long message would pay for in every
+        // line; the last may grow on.
+        for (; lineOf(from) + 1 < lines.size(); ++from)
+            lines[lineOf(from)].text.shrink_to_fit();
+        grownLine_ = from;
+    }
+    pieces_.clear();
+}
+
+void History::played(const TMsgNode& node, bool clean, const AnsiString& text) {
     if (entries_.empty())
         return;
-    std::vector<HistoryLine>& lines = entries_.back().lines;
+    HistoryEntry& entry = entries_.back();
+    std::vector<HistoryLine>& lines = entry.lines;
     switch (node.Kind) {
     case NODE_LINE:
         // The line before ends here: at a '#' when one stands between it and what follows.
         if (open_ && !lines.empty()) {
-            // Complete: it keeps no room to grow, which a long message would pay for in every
-            // line.
-            lineBytes_ = lines.back().text.size();
-            lines.back().text.shrink_to_fit();
             const long long hash = FirstBreakByte(text.view(), nextByte_);
             lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
             if (hash >= 0)
@@ -66,9 +104,6 @@ void History::played(const TMsgNode& node, std::string_view shown, const AnsiStr
         if (!lines.empty())
             ++weight_;
         lines.push_back({});
-        // Room for a line as long as the one before, so that it grows in one step rather than
-        // in several as its characters come.
-        lines.back().text.reserve(lineBytes_);
         open_ = true;
         // Held to the limit a share of it late, so that the lines before move once a share
         // rather than once a line; history() holds it to the line. (lines is gone after.)
@@ -78,8 +113,17 @@ void History::played(const TMsgNode& node, std::string_view shown, const AnsiStr
     case NODE_TEXT: {
         if (node.Length <= 0 || lines.empty())
             break;
-        lines.back().text += shown;
-        nextByte_ = static_cast<long long>(node.Start) - 1 + node.Length;
+        const long long start = static_cast<long long>(node.Start) - 1;
+        const long long line = entry.linesDropped + static_cast<long long>(lines.size()) - 1;
+        Piece* const last = pieces_.empty() ? nullptr : &pieces_.back();
+        if (last && lastClean_ && last->line == line && last->start + last->length == start)
+            last->length += node.Length;
+        else
+            pieces_.push_back({line, start, node.Length});
+        // A byte that did not convert may take its meaning from the bytes after it when the two
+        // are converted together: nothing joins a piece after it.
+        lastClean_ = clean;
+        nextByte_ = start + node.Length;
         break;
     }
     default:

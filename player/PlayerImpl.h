@@ -75,6 +75,8 @@ struct Player::Impl : TRunFace {
         // A retired run's walk asks its list for nothing more once its face has stopped it.
         paged.reset();
         backlog.clear();
+        // The history outlives the run, its places in the text do not.
+        history.makeStrings(text);
         engine.EndRun();
     }
 
@@ -110,34 +112,32 @@ struct Player::Impl : TRunFace {
             engine.EndRun();
             return notifyAll(seen) && notify(Event::Type::Finished);
         }
-        case TRunEvent::rePlayed: {
+        case TRunEvent::rePlayed:
             ++played;
-            const TMsgNode& node = *event.Node;
-            // Waits, speeds and styles, most of what a message plays between its characters:
-            // nothing follows them.
-            if (!History::follows(node.Kind) && !TextEvents::follows(node.Kind) &&
-                !Backlog::follows(node.Kind))
-                return true;
-            std::string shown;
-            if (node.Kind == NODE_TEXT && node.Length > 0)
-                shown = utf8Of(node);
-            std::vector<Event> seen;
-            history.played(node, shown, text);
-            textEvents.played(node, event.Characters, text, engine, *target->Canvas(), seen);
-            if (!notifyAll(seen))
-                return false;
-            // After the node's events, as the run kept it: their handlers see the backlog
-            // before the node.
-            backlog.played(node, shown);
-            return true;
-        }
+            return playedNode(*event.Node, event.Characters);
         }
         return true;
     }
 
-    // What a text node shows, UTF-8.
-    std::string utf8Of(const TMsgNode& node) const {
-        return TextToUtf8(text.SubView(node.Start, node.Length), engine.FEncoding);
+    // What follows a played node: the history, the text events (reported at once) and the
+    // backlog. Returns false as notify does.
+    bool playedNode(const TMsgNode& node, long long characters) {
+        // Waits, speeds and styles, most of what a message plays between its characters:
+        // nothing follows them.
+        if (!History::follows(node.Kind) && !TextEvents::follows(node.Kind) &&
+            !Backlog::follows(node.Kind))
+            return true;
+        const bool clean = node.Kind == NODE_TEXT && node.Length > 0 &&
+                           ConvertsCleanly(text.SubView(node.Start, node.Length), engine.FEncoding);
+        history.played(node, clean, text);
+        std::vector<Event> seen;
+        textEvents.played(node, characters, text, engine, *target->Canvas(), seen);
+        if (!seen.empty() && !notifyAll(seen))
+            return false;
+        // After the node's events, as the run kept it: their handlers see the backlog before
+        // the node.
+        backlog.played(node, clean);
+        return true;
     }
 
     // One step of skipToEnd: a key wait answered as the host's own press would (the hurry
