@@ -57,8 +57,7 @@ private:
     std::array<std::array<std::uint64_t, 4>, 256> rows_{};
 };
 
-bool shiftJisConvertsCleanly(std::string_view bytes) {
-    static const ShiftJisPairs pairs;
+bool convertsCleanly(std::string_view bytes, const ShiftJisPairs& pairs) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size;) {
@@ -74,6 +73,13 @@ bool shiftJisConvertsCleanly(std::string_view bytes) {
         }
     }
     return true;
+}
+
+bool shiftJisConvertsCleanly(std::string_view bytes) {
+    static const ShiftJisPairs pairs;
+    // Apart, so that the walk of a text node's few bytes saves nothing for the one call that
+    // learns the pairs.
+    return convertsCleanly(bytes, pairs);
 }
 
 bool utf8ConvertsCleanly(std::string_view bytes) {

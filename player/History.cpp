@@ -16,7 +16,8 @@ void History::begin(long long message, std::string speaker, long long lineLimit,
     encoding_ = encoding;
     // Made into strings before the text they stood in went (makeStrings): nothing is left.
     pieces_.clear();
-    lastClean_ = false;
+    joinable_ = false;
+    openLine_ = -1;
     grownLine_ = 0;
 }
 
@@ -24,6 +25,8 @@ void History::clear() {
     entries_.clear();
     weight_ = 0;
     pieces_.clear();
+    joinable_ = false;
+    openLine_ = -1;
 }
 
 long long History::weight(const HistoryEntry& entry) {
@@ -85,50 +88,31 @@ void History::makeStrings(const AnsiString& text) {
         grownLine_ = from;
     }
     pieces_.clear();
+    joinable_ = false;
 }
 
-void History::played(const TMsgNode& node, bool clean, const AnsiString& text) {
+void History::lineBegun(const AnsiString& text) {
     if (entries_.empty())
         return;
     HistoryEntry& entry = entries_.back();
     std::vector<HistoryLine>& lines = entry.lines;
-    switch (node.Kind) {
-    case NODE_LINE:
-        // The line before ends here: at a '#' when one stands between it and what follows.
-        if (open_ && !lines.empty()) {
-            const long long hash = FirstBreakByte(text.view(), nextByte_);
-            lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
-            if (hash >= 0)
-                nextByte_ = hash + 1;
-        }
-        if (!lines.empty())
-            ++weight_;
-        lines.push_back({});
-        open_ = true;
-        // Held to the limit a share of it late, so that the lines before move once a share
-        // rather than once a line; history() holds it to the line. (lines is gone after.)
-        if (limit_ > 0 && weight_ > limit_ + limit_ / 4 + 16)
-            trim();
-        break;
-    case NODE_TEXT: {
-        if (node.Length <= 0 || lines.empty())
-            break;
-        const long long start = static_cast<long long>(node.Start) - 1;
-        const long long line = entry.linesDropped + static_cast<long long>(lines.size()) - 1;
-        Piece* const last = pieces_.empty() ? nullptr : &pieces_.back();
-        if (last && lastClean_ && last->line == line && last->start + last->length == start)
-            last->length += node.Length;
-        else
-            pieces_.push_back({line, start, node.Length});
-        // A byte that did not convert may take its meaning from the bytes after it when the two
-        // are converted together: nothing joins a piece after it.
-        lastClean_ = clean;
-        nextByte_ = start + node.Length;
-        break;
+    // The line before ends here: at a '#' when one stands between it and what follows.
+    if (open_ && !lines.empty()) {
+        const long long hash = FirstBreakByte(text.view(), nextByte_);
+        lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
+        if (hash >= 0)
+            nextByte_ = hash + 1;
     }
-    default:
-        break;
-    }
+    if (!lines.empty())
+        ++weight_;
+    lines.push_back({});
+    open_ = true;
+    openLine_ = entry.linesDropped + static_cast<long long>(lines.size()) - 1;
+    joinable_ = false;
+    // Held to the limit a share of it late, so that the lines before move once a share rather
+    // than once a line; history() holds it to the line.
+    if (limit_ > 0 && weight_ > limit_ + limit_ / 4 + 16)
+        trim();
 }
 
 } // namespace msgview

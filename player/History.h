@@ -23,7 +23,12 @@ public:
     void begin(long long message, std::string speaker, long long lineLimit, TTextEncoding encoding);
     // node has just been played from the message; for a text node, clean says that its bytes
     // convert cleanly (ConvertsCleanly).
-    void played(const TMsgNode& node, bool clean, const AnsiString& text);
+    void played(const TMsgNode& node, bool clean, const AnsiString& text) {
+        if (node.Kind == NODE_TEXT)
+            textShown(node, clean);
+        else if (node.Kind == NODE_LINE)
+            lineBegun(text);
+    }
     // Whether played does anything with a node of kind: the others need not be handed over.
     static constexpr bool follows(std::int32_t kind) {
         return kind == NODE_LINE || kind == NODE_TEXT;
@@ -44,6 +49,21 @@ private:
         long long length;
     };
 
+    // A character's text node is what a message plays most: here, without a call.
+    void textShown(const TMsgNode& node, bool clean) {
+        if (node.Length <= 0 || openLine_ < 0)
+            return;
+        const long long start = static_cast<long long>(node.Start) - 1;
+        if (joinable_ && pieces_.back().start + pieces_.back().length == start)
+            pieces_.back().length += node.Length;
+        else
+            pieces_.push_back({openLine_, start, node.Length});
+        // A byte that did not convert may take its meaning from the bytes after it when the two
+        // are converted together: nothing joins a piece after it.
+        joinable_ = clean;
+        nextByte_ = start + node.Length;
+    }
+    void lineBegun(const AnsiString& text);
     // What an entry counts against the limit: its lines, and one for an entry with none, so
     // that messages which show nothing do not pile up either.
     static long long weight(const HistoryEntry& entry);
@@ -62,7 +82,10 @@ private:
     // one piece, as long as each before the last converted cleanly (so that converting them
     // together gives the text converting each gave).
     std::vector<Piece> pieces_;
-    bool lastClean_ = false;
+    // The last piece is of the open line and converted cleanly: the next node may join it.
+    bool joinable_ = false;
+    // The newest entry's last line, counted as a piece's; -1 before its first or once cleared.
+    long long openLine_ = -1;
     // The newest entry's line (counted as a piece's) that was still growing when strings were
     // last made: once complete, its string is cut to its size.
     long long grownLine_ = 0;

@@ -81,18 +81,38 @@ struct Player::Impl : TRunFace {
     }
 
     bool Reached(const TRunEvent& event) override {
-        const TRunCore* const run = core.get();
-        // A run that a handler replaced by starting another is not touched again.
-        return reached(event) && core.get() == run;
-    }
-
-    bool reached(const TRunEvent& event) {
+        // Most of what a frame reports, answered here: a wait beginning, and a played node
+        // that nothing follows (waits, speeds and styles, most of what a message plays between
+        // its characters).
         switch (event.Kind) {
         case TRunEvent::reWaitBegins:
             // The hold is read once this returns: only the wait saved in is kept.
             if (replayTo >= 0)
                 engine.FWaitEnabled = played == replayTo;
             return true;
+        case TRunEvent::rePlayed:
+            ++played;
+            if (!followed(event.Node->Kind))
+                return true;
+            break;
+        default:
+            break;
+        }
+        const TRunCore* const run = core.get();
+        // A run that a handler replaced by starting another is not touched again.
+        return reported(event) && core.get() == run;
+    }
+
+    // Whether the history, the text events or the backlog do anything with a node of kind.
+    static constexpr bool followed(std::int32_t kind) {
+        return History::follows(kind) || TextEvents::follows(kind) || Backlog::follows(kind);
+    }
+
+    // The events Reached leaves: what the host is told, and the nodes followed.
+    bool reported(const TRunEvent& event) {
+        switch (event.Kind) {
+        case TRunEvent::reWaitBegins:
+            break;
         case TRunEvent::reKeyWait:
             if (replayTo >= 0 && played < replayTo)
                 engine.FKeyWaiting = false;
@@ -113,30 +133,33 @@ struct Player::Impl : TRunFace {
             return notifyAll(seen) && notify(Event::Type::Finished);
         }
         case TRunEvent::rePlayed:
-            ++played;
             return playedNode(*event.Node, event.Characters);
         }
         return true;
     }
 
-    // What follows a played node: the history, the text events (reported at once) and the
-    // backlog. Returns false as notify does.
+    // A played node to the history, the text events (reported at once) and the backlog, each
+    // that follows its kind. Returns false as notify does.
     bool playedNode(const TMsgNode& node, long long characters) {
-        // Waits, speeds and styles, most of what a message plays between its characters:
-        // nothing follows them.
-        if (!History::follows(node.Kind) && !TextEvents::follows(node.Kind) &&
-            !Backlog::follows(node.Kind))
-            return true;
-        const bool clean = node.Kind == NODE_TEXT && node.Length > 0 &&
-                           ConvertsCleanly(text.SubView(node.Start, node.Length), engine.FEncoding);
-        history.played(node, clean, text);
-        std::vector<Event> seen;
-        textEvents.played(node, characters, text, engine, *target->Canvas(), seen);
-        if (!seen.empty() && !notifyAll(seen))
-            return false;
+        bool clean = false;
+        if (node.Kind == NODE_TEXT) {
+            // Nothing shown: nothing to follow.
+            if (node.Length <= 0)
+                return true;
+            clean = ConvertsCleanly(text.SubView(node.Start, node.Length), engine.FEncoding);
+        }
+        if (History::follows(node.Kind))
+            history.played(node, clean, text);
+        if (TextEvents::follows(node.Kind)) {
+            std::vector<Event> seen;
+            textEvents.played(node, characters, text, engine, *target->Canvas(), seen);
+            if (!seen.empty() && !notifyAll(seen))
+                return false;
+        }
         // After the node's events, as the run kept it: their handlers see the backlog before
         // the node.
-        backlog.played(node, clean);
+        if (Backlog::follows(node.Kind))
+            backlog.played(node, clean);
         return true;
     }
 
