@@ -14,16 +14,15 @@ bool isTrailByte(unsigned char b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
-// The Shift-JIS pairs of a lead and a trail byte that name a character: the code page leaves
-// gaps between its rows, so they are learnt from the conversion itself, once.
+// The Shift-JIS pairs of a lead and a trail byte that name a character. The code page leaves
+// gaps between its rows, so they are learnt from the conversion itself, a lead byte's row as a
+// text first holds it (some tens of microseconds each, where all would take half a
+// millisecond), on each thread as its converters are.
 class ShiftJisPairs {
 public:
-    ShiftJisPairs() {
-        for (unsigned lead = 0x80; lead <= 0xFF; ++lead)
-            if (IsLeadByte(static_cast<unsigned char>(lead)))
-                learnRow(static_cast<unsigned char>(lead));
-    }
-    bool names(unsigned char lead, unsigned char trail) const {
+    bool names(unsigned char lead, unsigned char trail) {
+        if (!learnt_[lead])
+            learnRow(lead);
         return (rows_[lead][trail >> 6] >> (trail & 63) & 1) != 0;
     }
 
@@ -52,12 +51,15 @@ private:
         // Characters and pairs out of step: none of the row is trusted.
         if (n == count)
             rows_[lead] = row;
+        learnt_[lead] = true;
     }
 
     std::array<std::array<std::uint64_t, 4>, 256> rows_{};
+    std::array<bool, 256> learnt_{};
 };
 
-bool convertsCleanly(std::string_view bytes, const ShiftJisPairs& pairs) {
+bool shiftJisConvertsCleanly(std::string_view bytes) {
+    thread_local ShiftJisPairs pairs;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size;) {
@@ -73,13 +75,6 @@ bool convertsCleanly(std::string_view bytes, const ShiftJisPairs& pairs) {
         }
     }
     return true;
-}
-
-bool shiftJisConvertsCleanly(std::string_view bytes) {
-    static const ShiftJisPairs pairs;
-    // Apart, so that the walk of a text node's few bytes saves nothing for the one call that
-    // learns the pairs.
-    return convertsCleanly(bytes, pairs);
 }
 
 bool utf8ConvertsCleanly(std::string_view bytes) {
