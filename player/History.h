@@ -11,6 +11,7 @@
 #include "platform/TextEncoding.h"
 #include "player/Player.h"
 
+#include <deque>
 #include <vector>
 
 namespace msgview {
@@ -80,8 +81,10 @@ private:
     TTextEncoding encoding_ = teShiftJis;
     // In order. Text nodes that follow each other in the message with nothing between them are
     // one piece, as long as each before the last converted cleanly (so that converting them
-    // together gives the text converting each gave).
-    std::vector<Piece> pieces_;
+    // together gives the text converting each gave). In blocks of their own, so that the pieces
+    // of a long message that no one asks for neither double their room in one as they grow nor
+    // move as the oldest go.
+    std::deque<Piece> pieces_;
     // The last piece is of the open line and converted cleanly: the next node may join it.
     bool joinable_ = false;
     // The newest entry's last line, counted as a piece's; -1 before its first or once cleared.
