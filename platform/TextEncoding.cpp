@@ -16,8 +16,8 @@ bool isTrailByte(unsigned char b) {
 
 // The Shift-JIS pairs of a lead and a trail byte that name a character. The code page leaves
 // gaps between its rows, so they are learnt from the conversion itself, a lead byte's row as a
-// text first holds it (some tens of microseconds each, where all would take half a
-// millisecond), on each thread as its converters are.
+// text first holds it (some ten microseconds each, where all of them would take half a
+// millisecond of the first frame), on each thread as its converters are.
 class ShiftJisPairs {
 public:
     bool names(unsigned char lead, unsigned char trail) {

@@ -61,7 +61,11 @@ struct Player::Impl : TRunFace {
     Backlog backlog;
 
     explicit Impl(Player& owner) : player(owner) { engine.UseOwnLineHeights(); }
-    ~Impl() override { dropRun(); }
+    ~Impl() override {
+        // Goes with the player: nothing of it is made into strings for no one.
+        history.clear();
+        dropRun();
+    }
 
     // Gives back the list and the run's resources; the pixels stay as they are.
     void dropRun() {
