@@ -19,3 +19,10 @@ int CharLengthAt(const AnsiString& s, int pos, TTextEncoding encoding);
 // The text of bytes in encoding as UTF-8, as it is shown: Shift-JIS converted, UTF-8 kept; a
 // byte that is no character becomes U+FFFD in either.
 std::string TextToUtf8(std::string_view bytes, TTextEncoding encoding);
+
+// Whether bytes are whole characters that TextToUtf8 converts without a U+FFFD, so that
+// converting them followed by any other bytes gives their own conversion followed by the
+// others'. Told from the bytes, without converting them, and on the safe side: it may say no
+// for text that converts cleanly (a U+FFFD written as a character, a byte Shift-JIS leaves
+// unused), never yes for text that does not.
+bool ConvertsCleanly(std::string_view bytes, TTextEncoding encoding);

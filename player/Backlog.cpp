@@ -6,9 +6,6 @@ namespace msgview {
 
 namespace {
 
-// What a byte that could not be converted becomes, in either encoding.
-constexpr std::string_view Replacement = "\xEF\xBF\xBD";
-
 std::uint64_t zigzag(long long v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
 }
@@ -38,25 +35,8 @@ void Backlog::clear() {
     madeOfNext_ = 0;
 }
 
-void Backlog::played(const TMsgNode& node, std::string_view shown) {
-    switch (node.Kind) {
-    case NODE_TEXT: {
-        if (node.Length <= 0)
-            break;
-        const long long start = static_cast<long long>(node.Start) - 1;
-        if (open_ && openClean_ && start == openStart_ + openLength_) {
-            openLength_ += node.Length;
-        } else {
-            flushPiece();
-            open_ = true;
-            openStart_ = start;
-            openLength_ = node.Length;
-        }
-        // A byte that did not convert may take its meaning from the bytes after it when the two
-        // are converted together: nothing joins a piece after it.
-        openClean_ = shown.find(Replacement) == std::string_view::npos;
-        break;
-    }
+void Backlog::separated(std::int32_t kind) {
+    switch (kind) {
     case NODE_NEWLINE:
         flushPiece();
         put(linesAreEntries_ ? NewEntry : LineBreak);

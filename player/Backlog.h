@@ -19,8 +19,14 @@ public:
     void begin(TTextEncoding encoding, bool linesAreEntries);
     // Nothing is kept: no run.
     void clear();
-    // node has just been played; for a text node, shown is what it showed (UTF-8).
-    void played(const TMsgNode& node, std::string_view shown);
+    // node has just been played; for a text node, clean says that its bytes convert cleanly
+    // (ConvertsCleanly).
+    void played(const TMsgNode& node, bool clean) {
+        if (node.Kind == NODE_TEXT)
+            textShown(node, clean);
+        else if (follows(node.Kind))
+            separated(node.Kind);
+    }
     // Whether played does anything with a node of kind: the others need not be handed over.
     static constexpr bool follows(std::int32_t kind) {
         return kind == NODE_TEXT || kind == NODE_NEWLINE || kind == NODE_SCROLL ||
@@ -31,6 +37,25 @@ public:
 
 private:
     enum Op : std::uint8_t { Text = 0, LineBreak = 1, NewEntry = 2 };
+    // A character's text node is what a message plays most: here, without a call.
+    void textShown(const TMsgNode& node, bool clean) {
+        if (node.Length <= 0)
+            return;
+        const long long start = static_cast<long long>(node.Start) - 1;
+        if (open_ && openClean_ && start == openStart_ + openLength_) {
+            openLength_ += node.Length;
+        } else {
+            flushPiece();
+            open_ = true;
+            openStart_ = start;
+            openLength_ = node.Length;
+        }
+        // A byte that did not convert may take its meaning from the bytes after it when the two
+        // are converted together: nothing joins a piece after it.
+        openClean_ = clean;
+    }
+    // A new line, a page cleared or a scroll (kind).
+    void separated(std::int32_t kind);
     void flushPiece();
     void put(std::uint64_t value);
     std::uint64_t get();

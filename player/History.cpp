@@ -6,27 +6,38 @@
 
 namespace msgview {
 
-void History::begin(long long message, std::string speaker, long long lineLimit) {
+void History::begin(long long message, std::string speaker, long long lineLimit,
+                    TTextEncoding encoding) {
     entries_.push_back({message, std::move(speaker), {}});
     weight_ += weight(entries_.back());
     limit_ = std::max(lineLimit, 0LL);
     open_ = false;
     nextByte_ = 0;
-    lineBytes_ = 0;
+    encoding_ = encoding;
+    // Made into strings before the text they stood in went (makeStrings): nothing is left.
+    pieces_.clear();
+    joinable_ = false;
+    openLine_ = -1;
+    grownLine_ = 0;
 }
 
 void History::clear() {
     entries_.clear();
     weight_ = 0;
+    pieces_.clear();
+    joinable_ = false;
+    openLine_ = -1;
 }
 
 long long History::weight(const HistoryEntry& entry) {
     return std::max<long long>(static_cast<long long>(entry.lines.size()), 1);
 }
 
-const std::vector<HistoryEntry>& History::entries() {
+const std::vector<HistoryEntry>& History::entries(const AnsiString& text) {
+    // Held to the limit first, so that no string is made for a line about to go.
     if (limit_ > 0 && weight_ > limit_)
         trim();
+    makeStrings(text);
     return entries_;
 }
 
@@ -44,47 +55,64 @@ void History::trim() {
     oldest.lines.erase(oldest.lines.begin(), oldest.lines.begin() + over);
     oldest.linesDropped += over;
     weight_ -= over;
+    if (entries_.size() == 1)
+        dropPiecesOfDroppedLines();
 }
 
-void History::played(const TMsgNode& node, std::string_view shown, const AnsiString& text) {
+void History::dropPiecesOfDroppedLines() {
+    const long long first = entries_.back().linesDropped;
+    const auto kept = std::find_if(pieces_.begin(), pieces_.end(),
+                                   [first](const Piece& piece) { return piece.line >= first; });
+    pieces_.erase(pieces_.begin(), kept);
+}
+
+void History::makeStrings(const AnsiString& text) {
+    if (pieces_.empty())
+        return;
+    if (!entries_.empty()) {
+        HistoryEntry& entry = entries_.back();
+        std::vector<HistoryLine>& lines = entry.lines;
+        const auto lineOf = [&entry](long long line) {
+            return static_cast<std::size_t>(line - entry.linesDropped);
+        };
+        long long from = std::max(std::min(grownLine_, pieces_.front().line), entry.linesDropped);
+        for (const Piece& piece : pieces_)
+            if (piece.line >= entry.linesDropped)
+                lines[lineOf(piece.line)].text += TextToUtf8(
+                    text.SubView(static_cast<int>(piece.start + 1), static_cast<int>(piece.length)),
+                    encoding_);
+        // Complete lines keep no room to grow, which a long message would pay for in every
+        // line; the last may grow on.
+        for (; lineOf(from) + 1 < lines.size(); ++from)
+            lines[lineOf(from)].text.shrink_to_fit();
+        grownLine_ = from;
+    }
+    pieces_.clear();
+    joinable_ = false;
+}
+
+void History::lineBegun(const AnsiString& text) {
     if (entries_.empty())
         return;
-    std::vector<HistoryLine>& lines = entries_.back().lines;
-    switch (node.Kind) {
-    case NODE_LINE:
-        // The line before ends here: at a '#' when one stands between it and what follows.
-        if (open_ && !lines.empty()) {
-            // Complete: it keeps no room to grow, which a long message would pay for in every
-            // line.
-            lineBytes_ = lines.back().text.size();
-            lines.back().text.shrink_to_fit();
-            const long long hash = FirstBreakByte(text.view(), nextByte_);
-            lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
-            if (hash >= 0)
-                nextByte_ = hash + 1;
-        }
-        if (!lines.empty())
-            ++weight_;
-        lines.push_back({});
-        // Room for a line as long as the one before, so that it grows in one step rather than
-        // in several as its characters come.
-        lines.back().text.reserve(lineBytes_);
-        open_ = true;
-        // Held to the limit a share of it late, so that the lines before move once a share
-        // rather than once a line; history() holds it to the line. (lines is gone after.)
-        if (limit_ > 0 && weight_ > limit_ + limit_ / 4 + 16)
-            trim();
-        break;
-    case NODE_TEXT: {
-        if (node.Length <= 0 || lines.empty())
-            break;
-        lines.back().text += shown;
-        nextByte_ = static_cast<long long>(node.Start) - 1 + node.Length;
-        break;
+    HistoryEntry& entry = entries_.back();
+    std::vector<HistoryLine>& lines = entry.lines;
+    // The line before ends here: at a '#' when one stands between it and what follows.
+    if (open_ && !lines.empty()) {
+        const long long hash = FirstBreakByte(text.view(), nextByte_);
+        lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
+        if (hash >= 0)
+            nextByte_ = hash + 1;
     }
-    default:
-        break;
-    }
+    if (!lines.empty())
+        ++weight_;
+    lines.push_back({});
+    open_ = true;
+    openLine_ = entry.linesDropped + static_cast<long long>(lines.size()) - 1;
+    joinable_ = false;
+    // Held to the limit a share of it late, so that the lines before move once a share rather
+    // than once a line; history() holds it to the line.
+    if (limit_ > 0 && weight_ > limit_ + limit_ / 4 + 16)
+        trim();
 }
 
 } // namespace msgview

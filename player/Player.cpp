@@ -106,7 +106,7 @@ const std::vector<std::string>& Player::backlog() const {
 }
 
 const std::vector<HistoryEntry>& Player::history() const {
-    return impl_->history.entries();
+    return impl_->history.entries(impl_->text);
 }
 
 void Player::clearHistory() {
@@ -231,7 +231,7 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
     p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
     p.core->SetAuto(autoMode_);
     p.core->SetSpeed(speed_);
-    p.history.begin(started_++, speaker_, options_.historyLines);
+    p.history.begin(started_++, speaker_, options_.historyLines, e.FEncoding);
     // The player keeps the backlog, as places in its text, rather than the run as strings.
     p.backlog.begin(e.FEncoding, e.RunHasPlanes());
     p.played = 0;

@@ -61,7 +61,11 @@ struct Player::Impl : TRunFace {
     Backlog backlog;
 
     explicit Impl(Player& owner) : player(owner) { engine.UseOwnLineHeights(); }
-    ~Impl() override { dropRun(); }
+    ~Impl() override {
+        // Goes with the player: nothing of it is made into strings for no one.
+        history.clear();
+        dropRun();
+    }
 
     // Gives back the list and the run's resources; the pixels stay as they are.
     void dropRun() {
@@ -75,22 +79,44 @@ struct Player::Impl : TRunFace {
         // A retired run's walk asks its list for nothing more once its face has stopped it.
         paged.reset();
         backlog.clear();
+        // The history outlives the run, its places in the text do not.
+        history.makeStrings(text);
         engine.EndRun();
     }
 
     bool Reached(const TRunEvent& event) override {
-        const TRunCore* const run = core.get();
-        // A run that a handler replaced by starting another is not touched again.
-        return reached(event) && core.get() == run;
-    }
-
-    bool reached(const TRunEvent& event) {
+        // Most of what a frame reports, answered here: a wait beginning, and a played node
+        // that nothing follows (waits, speeds and styles, most of what a message plays between
+        // its characters).
         switch (event.Kind) {
         case TRunEvent::reWaitBegins:
             // The hold is read once this returns: only the wait saved in is kept.
             if (replayTo >= 0)
                 engine.FWaitEnabled = played == replayTo;
             return true;
+        case TRunEvent::rePlayed:
+            ++played;
+            if (!followed(event.Node->Kind))
+                return true;
+            break;
+        default:
+            break;
+        }
+        const TRunCore* const run = core.get();
+        // A run that a handler replaced by starting another is not touched again.
+        return reported(event) && core.get() == run;
+    }
+
+    // Whether the history, the text events or the backlog do anything with a node of kind.
+    static constexpr bool followed(std::int32_t kind) {
+        return History::follows(kind) || TextEvents::follows(kind) || Backlog::follows(kind);
+    }
+
+    // The events Reached leaves: what the host is told, and the nodes followed.
+    bool reported(const TRunEvent& event) {
+        switch (event.Kind) {
+        case TRunEvent::reWaitBegins:
+            break;
         case TRunEvent::reKeyWait:
             if (replayTo >= 0 && played < replayTo)
                 engine.FKeyWaiting = false;
@@ -110,34 +136,35 @@ struct Player::Impl : TRunFace {
             engine.EndRun();
             return notifyAll(seen) && notify(Event::Type::Finished);
         }
-        case TRunEvent::rePlayed: {
-            ++played;
-            const TMsgNode& node = *event.Node;
-            // Waits, speeds and styles, most of what a message plays between its characters:
-            // nothing follows them.
-            if (!History::follows(node.Kind) && !TextEvents::follows(node.Kind) &&
-                !Backlog::follows(node.Kind))
-                return true;
-            std::string shown;
-            if (node.Kind == NODE_TEXT && node.Length > 0)
-                shown = utf8Of(node);
-            std::vector<Event> seen;
-            history.played(node, shown, text);
-            textEvents.played(node, event.Characters, text, engine, *target->Canvas(), seen);
-            if (!notifyAll(seen))
-                return false;
-            // After the node's events, as the run kept it: their handlers see the backlog
-            // before the node.
-            backlog.played(node, shown);
-            return true;
-        }
+        case TRunEvent::rePlayed:
+            return playedNode(*event.Node, event.Characters);
         }
         return true;
     }
 
-    // What a text node shows, UTF-8.
-    std::string utf8Of(const TMsgNode& node) const {
-        return TextToUtf8(text.SubView(node.Start, node.Length), engine.FEncoding);
+    // A played node to the history, the text events (reported at once) and the backlog, each
+    // that follows its kind. Returns false as notify does.
+    bool playedNode(const TMsgNode& node, long long characters) {
+        bool clean = false;
+        if (node.Kind == NODE_TEXT) {
+            // Nothing shown: nothing to follow.
+            if (node.Length <= 0)
+                return true;
+            clean = ConvertsCleanly(text.SubView(node.Start, node.Length), engine.FEncoding);
+        }
+        if (History::follows(node.Kind))
+            history.played(node, clean, text);
+        if (TextEvents::follows(node.Kind)) {
+            std::vector<Event> seen;
+            textEvents.played(node, characters, text, engine, *target->Canvas(), seen);
+            if (!seen.empty() && !notifyAll(seen))
+                return false;
+        }
+        // After the node's events, as the run kept it: their handlers see the backlog before
+        // the node.
+        if (Backlog::follows(node.Kind))
+            backlog.played(node, clean);
+        return true;
     }
 
     // One step of skipToEnd: a key wait answered as the host's own press would (the hurry

@@ -53,7 +53,7 @@ void TextEvents::begin(const Rect& box, bool places) {
     markPlace_ = {};
 }
 
-void TextEvents::played(const TMsgNode& node, long long characters, const AnsiString& text,
+void TextEvents::follow(const TMsgNode& node, long long characters, const AnsiString& text,
                         const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out) {
     switch (node.Kind) {
     case NODE_LINE:

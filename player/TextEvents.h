@@ -18,7 +18,16 @@ public:
     // node; the run counts them); appends what appeared, in order, to out (Character,
     // LineBegun and PageBegun events, without their times).
     void played(const TMsgNode& node, long long characters, const AnsiString& text,
-                const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out);
+                const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out) {
+        // Without places a text node is only counted, and the line it begins reported to no
+        // one: the most a typed character asks, here without a call.
+        if (node.Kind == NODE_TEXT && !places_ && node.Length > 0) {
+            linePending_ = false;
+            shown_ += characters;
+            return;
+        }
+        follow(node, characters, text, engine, canvas, out);
+    }
     // Whether played does anything with a node of kind: the others need not be handed over.
     static constexpr bool follows(std::int32_t kind) {
         return kind == NODE_LINE || kind == NODE_CLEAR || kind == NODE_TEXT || kind == NODE_MARK;
@@ -34,6 +43,8 @@ public:
     Rect markPlace() const { return markPlace_; }
 
 private:
+    void follow(const TMsgNode& node, long long characters, const AnsiString& text,
+                const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out);
     void lineBegun(const TMessageOut& engine, std::vector<Event>& out);
     // Each character of a text node with its place, counted as it goes.
     void placeCharacters(const TMsgNode& node, const AnsiString& text, const TMessageOut& engine,

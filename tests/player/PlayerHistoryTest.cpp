@@ -373,4 +373,71 @@ TEST(PlayerHistoryTest, AResumedMessageKeepsWhatTheUnbrokenRunKept) {
     EXPECT_EQ(player.history().back().lines.back().text, "i");
 }
 
+// The text a message shows goes into the history's strings only when the history is asked for
+// or the next message starts: asked at every step or only once everything has been played
+// (a message cut short by the next start, lines dropped to the limit while no one asked, bytes
+// that are no character), it holds the same.
+TEST(PlayerHistoryTest, TheSameAskedAtEveryStepOrOnlyAtTheEnd) {
+    struct Messages {
+        Encoding encoding;
+        std::vector<std::string> texts;
+    };
+    const Messages sets[] = {
+        {Encoding::ShiftJis,
+         {"\x93\xFA\x96\x7B\x81#ab\xFF<B>c\x85\x40"
+          "d",
+          "\x82\xA0\x82\xA2\x82\xA4#\x80\xA0\xFD"
+          "e",
+          "cut short by the next start#\x93\xFA", "x\x81"}},
+        {Encoding::Utf8,
+         {"\xE6\x97\xA5\xE3\x81#ab\xFF<B>c\xC0\x80"
+          "d",
+          "\xEF\xBF\xBD\xED\xA0\x80#\xE3\x81\x82"
+          "e",
+          "cut short by the next start#\xE6\x97\xA5", "x\xE3"}},
+    };
+    for (const Messages& set : sets) {
+        for (const long long limit : {0LL, 2LL}) {
+            SCOPED_TRACE("limit " + std::to_string(limit));
+            TPixelImage eagerPicture = patternPicture();
+            TPixelImage lazyPicture = patternPicture();
+            msgview::Player eager;
+            msgview::Player lazy;
+            eager.setTarget(bufferOf(eagerPicture));
+            lazy.setTarget(bufferOf(lazyPicture));
+            msgview::Options o = limitedTo(limit);
+            o.encoding = set.encoding;
+            for (msgview::Player* p : {&eager, &lazy}) {
+                p->setTextBox({10, 10, 60, 60});
+                p->setOptions(o);
+            }
+            for (std::size_t m = 0; m < set.texts.size(); ++m) {
+                ASSERT_TRUE(eager.start(set.texts[m]));
+                ASSERT_TRUE(lazy.start(set.texts[m]));
+                for (int i = 0; i < 2000 && eager.state() != msgview::State::Finished; ++i) {
+                    if (m == 2 && i == 12)
+                        break;
+                    if (eager.state() == msgview::State::KeyWait) {
+                        eager.press();
+                        lazy.press();
+                    } else {
+                        eager.advance(10ms);
+                        lazy.advance(10ms);
+                    }
+                    eager.history();
+                }
+            }
+            const std::vector<Kept> kept = keptLines(lazy.history());
+            EXPECT_EQ(kept, keptLines(eager.history()));
+            std::string shown;
+            for (const Kept& line : kept)
+                shown += line.text;
+            EXPECT_NE(shown.find("\xEF\xBF\xBD"), std::string::npos) << "bad bytes kept";
+            if (limit == 0) {
+                EXPECT_EQ(lazy.history().size(), set.texts.size());
+            }
+        }
+    }
+}
+
 } // namespace
