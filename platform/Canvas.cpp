@@ -24,21 +24,28 @@ struct TCanvas::FontCache {
     std::uint8_t style = 0;
     std::shared_ptr<FontFace> face;
     std::shared_ptr<VerticalFace> vertical;
+    // The pixel word of the colour last typed in, which seldom changes.
+    TColor colour = clBlack;
+    std::uint32_t argb = argbOf(clBlack);
+
+    std::uint32_t argbFor(TColor c) {
+        if (c != colour) [[unlikely]] {
+            colour = c;
+            argb = argbOf(c);
+        }
+        return argb;
+    }
 
     // The name's stamp, not its bytes, on every call: a name set again to the same bytes costs
     // one comparison of the bytes, and from then on the stamp is the face's.
     FontFace& faceFor(const TFont& f) {
         if (face && f.Size == size && f.Style.Bits() == style && f.Name.Stamp() == name.Stamp())
             return *face;
-        if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name.Text() == name.Text())) {
-            face = FaceFor(f);
-            vertical.reset();
-        }
-        name = f.Name;
-        size = f.Size;
-        style = f.Style.Bits();
-        return *face;
+        return faceAfterChange(f);
     }
+    // Apart from faceFor, so that the check every measurement and every character makes stays
+    // small enough to be made in place.
+    FontFace& faceAfterChange(const TFont& f);
     VerticalFace& verticalFor(const TFont& f) {
         faceFor(f);
         if (!vertical)
@@ -46,6 +53,17 @@ struct TCanvas::FontCache {
         return *vertical;
     }
 };
+
+FontFace& TCanvas::FontCache::faceAfterChange(const TFont& f) {
+    if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name.Text() == name.Text())) {
+        face = FaceFor(f);
+        vertical.reset();
+    }
+    name = f.Name;
+    size = f.Size;
+    style = f.Style.Bits();
+    return *face;
+}
 
 TCanvas::TCanvas(TPixelImage* image)
     : Font(&font_), Brush(&brush_), image_(image), cache_(std::make_unique<FontCache>()) {}
@@ -71,22 +89,9 @@ TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     FontFace& face = cache_->faceFor(font_);
     if (s.IsEmpty())
         return TRect{x, y, x + face.width(s.view(), Encoding), y + face.height()};
-    // The ink box is measured from the baseline origin; a pixel of slack on every side covers
-    // the rounding of hinted outlines and of antialiased edges.
     TRect ink;
     const int width = face.widthAndInk(s.view(), Encoding, ink);
-    return boundsOf(x, y, width, face.height(), face.ascent(), ink);
-}
-
-TRect TCanvas::boundsOf(int x, int y, int width, int height, int ascent, const TRect& ink) {
-    const TRect cell{x, y, x + width, y + height};
-    // Text that draws nothing (a combining mark on its own, a space) has no ink box, and no
-    // place for one: only its cell.
-    if (ink.IsEmpty())
-        return cell;
-    const int baseline = y + ascent;
-    return cell.United(
-        {x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1, baseline + ink.Bottom + 1});
+    return face.cellBounds(x, y, width, ink);
 }
 
 TRect TCanvas::TextOutBounded(int x, int y, const AnsiString& s) {
@@ -95,16 +100,16 @@ TRect TCanvas::TextOutBounded(int x, int y, const AnsiString& s) {
 
 TRect TCanvas::TextOutBounded(int x, int y, std::string_view s) {
     // The one case typing draws: a solid brush, columns and an empty text go the long way.
-    if (Vertical || !image_ || image_->isNull() || brush_.Style == bsSolid || s.empty()) {
-        const AnsiString text(s);
-        TextOut(x, y, text);
-        return TextBounds(x, y, text);
-    }
-    FontFace& face = cache_->faceFor(font_);
-    TRect ink;
-    const int width =
-        face.drawMeasured(*image_, x, y + face.ascent(), s, Encoding, font_.Color, Antialias, ink);
-    return boundsOf(x, y, width, face.height(), face.ascent(), ink);
+    if (Vertical || !image_ || image_->isNull() || brush_.Style == bsSolid || s.empty())
+        return textOutThenBounds(x, y, s);
+    return cache_->faceFor(font_).drawBounded(*image_, x, y, s, Encoding,
+                                              cache_->argbFor(font_.Color), Antialias);
+}
+
+TRect TCanvas::textOutThenBounds(int x, int y, std::string_view s) {
+    const AnsiString text(s);
+    TextOut(x, y, text);
+    return TextBounds(x, y, text);
 }
 
 int TCanvas::TextHeight(const AnsiString&) {

@@ -85,9 +85,8 @@ public:
 
 private:
     struct FontCache;
-    // TextBounds of a text width wide in a cell height high, whose ink box, from its baseline
-    // origin ascent below the cell's top, is ink.
-    static TRect boundsOf(int x, int y, int width, int height, int ascent, const TRect& ink);
+    // TextOut, then TextBounds, as every case but the one typing draws takes them.
+    TRect textOutThenBounds(int x, int y, std::string_view s);
     TRect verticalBounds(int x, int y, const AnsiString& s);
     void verticalTextOut(int x, int y, const AnsiString& s, std::span<const Offset> offsets);
     TPixelImage* image_;

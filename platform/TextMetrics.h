@@ -62,9 +62,24 @@ public:
     // clipped to image. Colour glyphs (emoji) keep their own colours.
     void draw(TPixelImage& image, int x, int baselineY, std::string_view s, TTextEncoding encoding,
               TColor colour, bool antialias);
-    // draw, then widthAndInk: a character typed out is looked up once for the three.
-    int drawMeasured(TPixelImage& image, int x, int baselineY, std::string_view s,
-                     TTextEncoding encoding, TColor colour, bool antialias, TRect& ink);
+    // What drawing a text width wide whose ink box is ink may change, with the top-left corner
+    // of its cell at (x, top): the cell together with the ink, which reaches past the cell
+    // where a glyph overhangs. The ink box is measured from the baseline origin; a pixel of
+    // slack on every side covers the rounding of hinted outlines and of antialiased edges.
+    TRect cellBounds(int x, int top, int width, const TRect& ink) const {
+        const TRect cell{x, top, x + width, top + height_};
+        // Text that draws nothing (a combining mark on its own, a space) has no ink box, and no
+        // place for one: only its cell.
+        if (ink.IsEmpty())
+            return cell;
+        const int baseline = top + ascent_;
+        return cell.United({x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1,
+                            baseline + ink.Bottom + 1});
+    }
+    // draw with the top-left corner of the cell at (x, top), in argb (0xAARRGGBB), then the
+    // cellBounds of what was drawn: a character typed out is looked up once for all of it.
+    TRect drawBounded(TPixelImage& image, int x, int top, std::string_view s,
+                      TTextEncoding encoding, std::uint32_t argb, bool antialias);
 
 private:
     // A rectangle as inclusive edges; x2 < x1 (or y2 < y1) for one without width (height).
@@ -127,8 +142,20 @@ private:
     const Ink& entryInk(Character& entry, std::string_view character, TTextEncoding encoding);
     PlacedCharacter& placedIn(Character& entry, std::string_view character, TTextEncoding encoding,
                               bool antialias);
+    void drawArgb(TPixelImage& image, int x, int baselineY, std::string_view s,
+                  TTextEncoding encoding, std::uint32_t argb, bool antialias);
     void drawPlaced(TPixelImage& image, int x, int baselineY, std::span<const PlacedGlyph> glyphs,
                     std::uint32_t argb, bool antialias);
+    void drawPlacedWithOutlines(TPixelImage& image, int x, int baselineY,
+                                std::span<const PlacedGlyph> glyphs, std::uint32_t argb,
+                                bool antialias);
+    // A glyph kept as a bitmap, placed from the origin (originX, originY).
+    static void blitPlaced(TPixelImage& image, Fixed26 originX, Fixed26 originY,
+                           const PlacedGlyph& g, std::uint32_t argb);
+    // The slow halves of entryInk and placedIn: what a character's first use works out.
+    void measureInk(Ink& ink, std::string_view character, TTextEncoding encoding);
+    PlacedCharacter& place(Character& entry, std::string_view character, TTextEncoding encoding,
+                           bool antialias);
 
     FontRequest mono_, smooth_;
     int height_ = 0;
@@ -153,6 +180,7 @@ private:
     static constexpr std::size_t CharacterPage = 64;
     // With lock_ held.
     Character& character(std::uint32_t key);
+    Character& characterOnNewPage(std::uint32_t key);
     // Texts drawn lately, shaped; the oldest goes first.
     struct Shaped {
         std::shared_ptr<const TextLayout> layout;
