@@ -377,7 +377,12 @@ std::shared_ptr<const TextLayout> FontFace::layoutFor(const std::u16string& text
 
 FontFace::PlacedGlyph FontFace::placedGlyph(GlyphEngine& engine, std::uint32_t glyph, Fixed26 dx,
                                             Fixed26 dy, int group) {
-    PlacedGlyph g{&engine, glyph, dx, dy, group};
+    PlacedGlyph g;
+    g.dx = dx;
+    g.dy = dy;
+    g.group = group;
+    g.glyph = glyph;
+    g.engine = &engine;
     g.outlineDrawing = engine.outlineDrawing();
     g.gammaBlended = engine.gammaBlended();
     if (!g.outlineDrawing)
@@ -404,7 +409,7 @@ FontFace::PlacedCharacter& FontFace::placedCharacter(std::uint32_t key, std::str
 FontFace::PlacedCharacter& FontFace::placedIn(Character& c, std::string_view character,
                                               TTextEncoding encoding, bool antialias) {
     PlacedCharacter* placed = antialias ? c.smooth.get() : &c.mono;
-    if (placed && placed->layout)
+    if (placed && placed->placed())
         return *placed;
     return place(c, character, encoding, antialias);
 }

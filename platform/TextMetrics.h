@@ -102,18 +102,20 @@ private:
     std::int32_t advanceOf(std::uint32_t key, std::string_view character, TTextEncoding encoding);
     std::shared_ptr<const TextLayout> layoutFor(const std::u16string& text, bool antialias);
     // A glyph of a shaped text placed relative to the text's origin, with its bitmap once drawn.
+    // What blitting a kept bitmap reads comes first, so that a typed character's glyph lies in
+    // the cache line of its ink and advance.
     struct PlacedGlyph {
-        GlyphEngine* engine;
-        std::uint32_t glyph;
+        // What engine->drawable() gave: the bitmap and its placement, and whether there is ink.
+        const GlyphBitmap* bitmap = nullptr;
         Fixed26 dx, dy;
-        int group;
+        int left = 0, top = 0, width = 0, height = 0;
+        bool inked = false;
         // The engine's, kept here so that drawing a kept glyph reads nothing else of it.
         bool outlineDrawing = false;
         bool gammaBlended = false;
-        // What engine->drawable() gave: whether there is ink, the bitmap and its placement.
-        bool inked = false;
-        const GlyphBitmap* bitmap = nullptr;
-        int left = 0, top = 0, width = 0, height = 0;
+        int group = 0;
+        std::uint32_t glyph = 0;
+        GlyphEngine* engine = nullptr;
     };
     struct PlacedText {
         std::shared_ptr<const TextLayout> layout; // keeps the engines alive
@@ -121,10 +123,11 @@ private:
     };
     // A single character's glyphs: most have one, kept in place rather than apart from it.
     struct PlacedCharacter {
-        std::shared_ptr<const TextLayout> layout; // null until placed
         PlacedGlyph single;
-        std::vector<PlacedGlyph> glyphs; // all of them when there are more (or none)
         bool one = false;
+        std::shared_ptr<const TextLayout> layout; // null until placed
+        std::vector<PlacedGlyph> glyphs;          // all of them when there are more (or none)
+        bool placed() const { return one || layout; }
         std::span<const PlacedGlyph> view() const {
             return one ? std::span<const PlacedGlyph>(&single, 1)
                        : std::span<const PlacedGlyph>(glyphs);
