@@ -434,8 +434,9 @@ FontFace::PlacedCharacter& FontFace::place(Character& c, std::string_view charac
     return placed;
 }
 
-void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY,
-                          std::span<const PlacedGlyph> glyphs, std::uint32_t argb, bool antialias) {
+inline void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY,
+                                 std::span<const PlacedGlyph> glyphs, std::uint32_t argb,
+                                 bool antialias) {
     // Most characters are one kept bitmap: nothing to gather into paths.
     if (glyphs.size() == 1 && !glyphs.front().outlineDrawing) {
         blitPlaced(image, Fixed26::fromInt(x), Fixed26::fromInt(baselineY), glyphs.front(), argb);
