@@ -429,7 +429,7 @@ FontFace::PlacedCharacter& FontFace::place(Character& c, std::string_view charac
     if (placed.glyphs.size() == 1) {
         placed.single = placed.glyphs.front();
         placed.glyphs = {};
-        placed.one = true;
+        placed.single.alone = true;
     }
     return placed;
 }

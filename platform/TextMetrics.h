@@ -113,6 +113,8 @@ private:
         // The engine's, kept here so that drawing a kept glyph reads nothing else of it.
         bool outlineDrawing = false;
         bool gammaBlended = false;
+        // The only glyph of a character placed on its own, kept in the character's entry.
+        bool alone = false;
         int group = 0;
         std::uint32_t glyph = 0;
         GlyphEngine* engine = nullptr;
@@ -123,14 +125,13 @@ private:
     };
     // A single character's glyphs: most have one, kept in place rather than apart from it.
     struct PlacedCharacter {
-        PlacedGlyph single;
-        bool one = false;
+        PlacedGlyph single;                       // the glyph when it is alone
         std::shared_ptr<const TextLayout> layout; // null until placed
         std::vector<PlacedGlyph> glyphs;          // all of them when there are more (or none)
-        bool placed() const { return one || layout; }
+        bool placed() const { return single.alone || layout; }
         std::span<const PlacedGlyph> view() const {
-            return one ? std::span<const PlacedGlyph>(&single, 1)
-                       : std::span<const PlacedGlyph>(glyphs);
+            return single.alone ? std::span<const PlacedGlyph>(&single, 1)
+                                : std::span<const PlacedGlyph>(glyphs);
         }
     };
     static PlacedGlyph placedGlyph(GlyphEngine& engine, std::uint32_t glyph, Fixed26 dx, Fixed26 dy,
@@ -173,7 +174,9 @@ private:
     // What drawing a single character one at a time, as a message types out, takes from here
     // with no decoding, shaping or lookup of glyphs, kept together so that typing a character
     // reads little memory.
-    struct Character {
+    // On a cache line of its own: the ink, the advance and the glyph of a character drawn
+    // alone, all that typing it reads, fill the line's first bytes.
+    struct alignas(64) Character {
         Ink ink;
         // The advance, beside the ink for the one read of typing; -1 until typed.
         std::int32_t advance = -1;
