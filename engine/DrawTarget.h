@@ -27,6 +27,8 @@ public:
         show(all);
     }
     TRect Whole() { return TRect{0, 0, Width(), Height()}; }
+    // Whether something invalidated waits for the next Refresh.
+    bool HasPending() const { return !pending_.IsEmpty(); }
 
 protected:
     virtual void show(const TRect& r) = 0;

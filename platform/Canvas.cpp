@@ -16,77 +16,57 @@ std::uint32_t argbOf(TColor c) {
 
 } // namespace
 
-// The face of the canvas's current font, looked up again only when the font changes. The
-// canvas holds it, so it stays valid whatever the shared cache lets go of.
-struct TCanvas::FontCache {
-    TFontName name;
-    int size = 0;
-    std::uint8_t style = 0;
-    std::shared_ptr<FontFace> face;
-    std::shared_ptr<VerticalFace> vertical;
-
-    // The name's stamp, not its bytes, on every call: a name set again to the same bytes costs
-    // one comparison of the bytes, and from then on the stamp is the face's.
-    FontFace& faceFor(const TFont& f) {
-        if (face && f.Size == size && f.Style.Bits() == style && f.Name.Stamp() == name.Stamp())
-            return *face;
-        if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name.Text() == name.Text())) {
-            face = FaceFor(f);
-            vertical.reset();
-        }
-        name = f.Name;
-        size = f.Size;
-        style = f.Style.Bits();
-        return *face;
+FontFace& TCanvas::FontCache::faceAfterChange(const TFont& f) {
+    if (!face || f.Size != size || f.Style.Bits() != style || !(f.Name.Text() == name.Text())) {
+        face = FaceFor(f);
+        vertical.reset();
     }
-    VerticalFace& verticalFor(const TFont& f) {
-        faceFor(f);
-        if (!vertical)
-            vertical = VerticalFaceFor(f);
-        return *vertical;
-    }
-};
+    name = f.Name;
+    size = f.Size;
+    style = f.Style.Bits();
+    cellHeight = face->height();
+    return *face;
+}
 
-TCanvas::TCanvas(TPixelImage* image)
-    : Font(&font_), Brush(&brush_), image_(image), cache_(std::make_unique<FontCache>()) {}
+VerticalFace& TCanvas::FontCache::verticalFor(const TFont& f) {
+    faceFor(f);
+    if (!vertical)
+        vertical = VerticalFaceFor(f);
+    return *vertical;
+}
+
+std::uint32_t TCanvas::FontCache::argbAfterChange(TColor c) {
+    colour = c;
+    argb = argbOf(c);
+    return argb;
+}
+
+TCanvas::TCanvas(TPixelImage* image) : Font(&font_), Brush(&brush_), image_(image) {}
 
 TCanvas::~TCanvas() = default;
 
 int TCanvas::TextWidth(const AnsiString& s) {
     if (Vertical)
-        return cache_->verticalFor(font_).advance(s.view(), Encoding, DigitsAcross);
-    return cache_->faceFor(font_).width(s.view(), Encoding);
+        return cache_.verticalFor(font_).advance(s.view(), Encoding, DigitsAcross);
+    return cache_.faceFor(font_).width(s.view(), Encoding);
 }
 
 int TCanvas::TextWidth(std::string_view text, std::size_t length, TRunMeasure& measure) {
     if (Vertical)
-        return cache_->verticalFor(font_).prefixAdvance(text, length, measure, Encoding,
-                                                        DigitsAcross);
-    return cache_->faceFor(font_).prefixWidth(text, length, measure, Encoding);
+        return cache_.verticalFor(font_).prefixAdvance(text, length, measure, Encoding,
+                                                       DigitsAcross);
+    return cache_.faceFor(font_).prefixWidth(text, length, measure, Encoding);
 }
 
 TRect TCanvas::TextBounds(int x, int y, const AnsiString& s) {
     if (Vertical)
         return verticalBounds(x, y, s);
-    FontFace& face = cache_->faceFor(font_);
+    FontFace& face = cache_.faceFor(font_);
     if (s.IsEmpty())
         return TRect{x, y, x + face.width(s.view(), Encoding), y + face.height()};
-    // The ink box is measured from the baseline origin; a pixel of slack on every side covers
-    // the rounding of hinted outlines and of antialiased edges.
     TRect ink;
     const int width = face.widthAndInk(s.view(), Encoding, ink);
-    return boundsOf(x, y, width, face.height(), face.ascent(), ink);
-}
-
-TRect TCanvas::boundsOf(int x, int y, int width, int height, int ascent, const TRect& ink) {
-    const TRect cell{x, y, x + width, y + height};
-    // Text that draws nothing (a combining mark on its own, a space) has no ink box, and no
-    // place for one: only its cell.
-    if (ink.IsEmpty())
-        return cell;
-    const int baseline = y + ascent;
-    return cell.United(
-        {x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1, baseline + ink.Bottom + 1});
+    return face.cellBounds(x, y, width, ink);
 }
 
 TRect TCanvas::TextOutBounded(int x, int y, const AnsiString& s) {
@@ -95,24 +75,20 @@ TRect TCanvas::TextOutBounded(int x, int y, const AnsiString& s) {
 
 TRect TCanvas::TextOutBounded(int x, int y, std::string_view s) {
     // The one case typing draws: a solid brush, columns and an empty text go the long way.
-    if (Vertical || !image_ || image_->isNull() || brush_.Style == bsSolid || s.empty()) {
-        const AnsiString text(s);
-        TextOut(x, y, text);
-        return TextBounds(x, y, text);
-    }
-    FontFace& face = cache_->faceFor(font_);
-    TRect ink;
-    const int width =
-        face.drawMeasured(*image_, x, y + face.ascent(), s, Encoding, font_.Color, Antialias, ink);
-    return boundsOf(x, y, width, face.height(), face.ascent(), ink);
+    if (Vertical || !image_ || image_->isNull() || brush_.Style == bsSolid || s.empty())
+        return textOutThenBounds(x, y, s);
+    return cache_.faceFor(font_).drawBounded(*image_, x, y, s, Encoding,
+                                             cache_.argbFor(font_.Color), Antialias);
+}
+
+TRect TCanvas::textOutThenBounds(int x, int y, std::string_view s) {
+    const AnsiString text(s);
+    TextOut(x, y, text);
+    return TextBounds(x, y, text);
 }
 
 int TCanvas::TextHeight(const AnsiString&) {
     return CellHeight();
-}
-
-int TCanvas::CellHeight() {
-    return cache_->faceFor(font_).height();
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& s) {
@@ -127,7 +103,7 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
         verticalTextOut(x, y, s, offsets);
         return;
     }
-    FontFace& face = cache_->faceFor(font_);
+    FontFace& face = cache_.faceFor(font_);
     TPixelImage& target = *image_;
     const int ascent = face.ascent();
     if (brush_.Style == bsSolid || offsets.size() == 1 || s.IsEmpty()) {
@@ -155,7 +131,7 @@ void TCanvas::TextOutAround(int x, int y, const AnsiString& s, std::span<const O
 }
 
 TRect TCanvas::verticalBounds(int x, int y, const AnsiString& s) {
-    VerticalFace& face = cache_->verticalFor(font_);
+    VerticalFace& face = cache_.verticalFor(font_);
     const TRect cell{x, y, x + face.width(), y + face.advance(s.view(), Encoding, DigitsAcross)};
     if (s.IsEmpty())
         return cell;
@@ -166,7 +142,7 @@ TRect TCanvas::verticalBounds(int x, int y, const AnsiString& s) {
 }
 
 void TCanvas::verticalTextOut(int x, int y, const AnsiString& s, std::span<const Offset> offsets) {
-    VerticalFace& face = cache_->verticalFor(font_);
+    VerticalFace& face = cache_.verticalFor(font_);
     const int length = face.advance(s.view(), Encoding, DigitsAcross);
     for (const Offset& o : offsets) {
         if (brush_.Style == bsSolid)

@@ -21,6 +21,8 @@
 
 class TCanvas;
 using HDC = TCanvas*;
+class FontFace;
+class VerticalFace;
 
 // What TextWidth has summed of a run that grows at its end, so that measuring it again with one
 // more character costs that character only. Belongs to one text; a measure given another text,
@@ -77,21 +79,51 @@ public:
     // Pixels; the current font's cell height.
     int TextHeight(const AnsiString& s);
     // The same as TextHeight of any text, without one.
-    int CellHeight();
+    int CellHeight() {
+        if (!cache_.holds(font_))
+            cache_.faceAfterChange(font_);
+        return cache_.cellHeight;
+    }
 
     // The device context raster operations take.
     HDC Handle() { return this; }
     TPixelImage* Image() const { return image_; }
 
 private:
-    struct FontCache;
-    // TextBounds of a text width wide in a cell height high, whose ink box, from its baseline
-    // origin ascent below the cell's top, is ink.
-    static TRect boundsOf(int x, int y, int width, int height, int ascent, const TRect& ink);
+    // The face of the canvas's current font, looked up again only when the font changes. The
+    // canvas holds it, so it stays valid whatever the shared cache lets go of. Declared here so
+    // that the cell height typing asks for with every character is read in place.
+    struct FontCache {
+        TFontName name;
+        int size = 0;
+        std::uint8_t style = 0;
+        std::shared_ptr<FontFace> face;
+        int cellHeight = 0; // the face's
+        std::shared_ptr<VerticalFace> vertical;
+        // The pixel word (0xAARRGGBB) of the colour last drawn in, which seldom changes.
+        TColor colour = clBlack;
+        std::uint32_t argb = 0xFF000000u;
+
+        // The name's stamp, not its bytes, on every call: a name set again to the same bytes
+        // costs one comparison of the bytes, and from then on the stamp is the face's.
+        bool holds(const TFont& f) const {
+            return face && f.Size == size && f.Style.Bits() == style &&
+                   f.Name.Stamp() == name.Stamp();
+        }
+        FontFace& faceFor(const TFont& f) { return holds(f) ? *face : faceAfterChange(f); }
+        // Apart from the check, so that the check every measurement and every character makes
+        // stays small enough to be made in place.
+        FontFace& faceAfterChange(const TFont& f);
+        VerticalFace& verticalFor(const TFont& f);
+        std::uint32_t argbFor(TColor c) { return c == colour ? argb : argbAfterChange(c); }
+        std::uint32_t argbAfterChange(TColor c);
+    };
+    // TextOut, then TextBounds, as every case but the one typing draws takes them.
+    TRect textOutThenBounds(int x, int y, std::string_view s);
     TRect verticalBounds(int x, int y, const AnsiString& s);
     void verticalTextOut(int x, int y, const AnsiString& s, std::span<const Offset> offsets);
     TPixelImage* image_;
     TFont font_;
     TBrush brush_;
-    std::unique_ptr<FontCache> cache_;
+    FontCache cache_;
 };

@@ -159,6 +159,14 @@ FontFace::FontFace(const TFont& f) : mono_(RequestFor(f, false)), smooth_(Reques
 
 FontFace::Character& FontFace::character(std::uint32_t key) {
     const std::size_t pageIndex = key / CharacterPage;
+    if (pageIndex < characters_.size())
+        if (const auto& page = characters_[pageIndex])
+            return (*page)[key % CharacterPage];
+    return characterOnNewPage(key);
+}
+
+FontFace::Character& FontFace::characterOnNewPage(std::uint32_t key) {
+    const std::size_t pageIndex = key / CharacterPage;
     if (pageIndex >= characters_.size())
         characters_.resize(pageIndex + 1);
     auto& page = characters_[pageIndex];
@@ -271,15 +279,17 @@ const FontFace::Ink& FontFace::characterInk(std::uint32_t key, std::string_view 
 
 const FontFace::Ink& FontFace::entryInk(Character& entry, std::string_view character,
                                         TTextEncoding encoding) {
-    Ink& ink = entry.ink;
-    if (ink.state == Ink::Unknown) {
-        const std::u16string c = DrawableText(character, encoding);
-        const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
-        ink.state = alone ? Ink::Known : Ink::FromContext;
-        if (alone)
-            ink.box = boundingRect(c);
-    }
-    return ink;
+    if (entry.ink.state == Ink::Unknown)
+        measureInk(entry.ink, character, encoding);
+    return entry.ink;
+}
+
+void FontFace::measureInk(Ink& ink, std::string_view character, TTextEncoding encoding) {
+    const std::u16string c = DrawableText(character, encoding);
+    const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
+    ink.state = alone ? Ink::Known : Ink::FromContext;
+    if (alone)
+        ink.box = boundingRect(c);
 }
 
 int FontFace::widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink) {
@@ -367,7 +377,12 @@ std::shared_ptr<const TextLayout> FontFace::layoutFor(const std::u16string& text
 
 FontFace::PlacedGlyph FontFace::placedGlyph(GlyphEngine& engine, std::uint32_t glyph, Fixed26 dx,
                                             Fixed26 dy, int group) {
-    PlacedGlyph g{&engine, glyph, dx, dy, group};
+    PlacedGlyph g;
+    g.dx = dx;
+    g.dy = dy;
+    g.group = group;
+    g.glyph = glyph;
+    g.engine = &engine;
     g.outlineDrawing = engine.outlineDrawing();
     g.gammaBlended = engine.gammaBlended();
     if (!g.outlineDrawing)
@@ -393,11 +408,17 @@ FontFace::PlacedCharacter& FontFace::placedCharacter(std::uint32_t key, std::str
 
 FontFace::PlacedCharacter& FontFace::placedIn(Character& c, std::string_view character,
                                               TTextEncoding encoding, bool antialias) {
+    PlacedCharacter* placed = antialias ? c.smooth.get() : &c.mono;
+    if (placed && placed->placed())
+        return *placed;
+    return place(c, character, encoding, antialias);
+}
+
+FontFace::PlacedCharacter& FontFace::place(Character& c, std::string_view character,
+                                           TTextEncoding encoding, bool antialias) {
     if (antialias && !c.smooth)
         c.smooth = std::make_unique<PlacedCharacter>();
     PlacedCharacter& placed = antialias ? *c.smooth : c.mono;
-    if (placed.layout)
-        return placed;
     const std::u16string text = DrawableText(character, encoding);
     placed.layout =
         std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
@@ -408,13 +429,34 @@ FontFace::PlacedCharacter& FontFace::placedIn(Character& c, std::string_view cha
     if (placed.glyphs.size() == 1) {
         placed.single = placed.glyphs.front();
         placed.glyphs = {};
-        placed.one = true;
+        placed.single.alone = true;
     }
     return placed;
 }
 
-void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY,
-                          std::span<const PlacedGlyph> glyphs, std::uint32_t argb, bool antialias) {
+inline void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY,
+                                 std::span<const PlacedGlyph> glyphs, std::uint32_t argb,
+                                 bool antialias) {
+    // Most characters are one kept bitmap: nothing to gather into paths.
+    if (glyphs.size() == 1 && !glyphs.front().outlineDrawing) {
+        blitPlaced(image, Fixed26::fromInt(x), Fixed26::fromInt(baselineY), glyphs.front(), argb);
+        return;
+    }
+    drawPlacedWithOutlines(image, x, baselineY, glyphs, argb, antialias);
+}
+
+void FontFace::blitPlaced(TPixelImage& image, Fixed26 originX, Fixed26 originY,
+                          const PlacedGlyph& g, std::uint32_t argb) {
+    if (!g.inked)
+        return;
+    const Fixed26 gx = originX + g.dx, gy = originY + g.dy;
+    BlitGlyph(image, *g.bitmap, FloorToInt(gx) + g.left, gy.toInt() - g.top, g.width, g.height,
+              argb, g.gammaBlended);
+}
+
+void FontFace::drawPlacedWithOutlines(TPixelImage& image, int x, int baselineY,
+                                      std::span<const PlacedGlyph> glyphs, std::uint32_t argb,
+                                      bool antialias) {
     // Glyphs too big to keep are filled as outlines, one path per stretch of one font.
     std::vector<GlyphEngine::PathElement> path;
     int pathGroup = -1;
@@ -433,9 +475,7 @@ void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY,
             g.engine->outline(g.glyph, gx.toReal(), gy.toReal(), path);
             continue;
         }
-        if (g.inked)
-            BlitGlyph(image, *g.bitmap, FloorToInt(gx) + g.left, gy.toInt() - g.top, g.width,
-                      g.height, argb, g.gammaBlended);
+        blitPlaced(image, originX, originY, g, argb);
     }
     flush();
 }
@@ -444,7 +484,13 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
                     TTextEncoding encoding, TColor colour, bool antialias) {
     if (image.isNull() || s.empty())
         return;
-    const std::uint32_t argb = argbOf(colour);
+    drawArgb(image, x, baselineY, s, encoding, argbOf(colour), antialias);
+}
+
+void FontFace::drawArgb(TPixelImage& image, int x, int baselineY, std::string_view s,
+                        TTextEncoding encoding, std::uint32_t argb, bool antialias) {
+    if (image.isNull() || s.empty())
+        return;
     // One character, as a message types out: its glyphs placed once, drawn from then on.
     if (std::uint32_t key = 0; singleCharacter(s, encoding, key) && key != badUtf8Key) {
         std::span<const PlacedGlyph> glyphs;
@@ -467,12 +513,14 @@ void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s
     drawPlaced(image, x, baselineY, placed.glyphs, argb, antialias);
 }
 
-int FontFace::drawMeasured(TPixelImage& image, int x, int baselineY, std::string_view s,
-                           TTextEncoding encoding, TColor colour, bool antialias, TRect& ink) {
-    // As draw and widthAndInk would take it: one character with its ink known on its own.
+TRect FontFace::drawBounded(TPixelImage& image, int x, int top, std::string_view s,
+                            TTextEncoding encoding, std::uint32_t argb, bool antialias) {
+    const int baselineY = top + ascent_;
+    // As drawArgb and widthAndInk would take it: one character with its ink known on its own.
     if (std::uint32_t key = 0;
         !image.isNull() && measureCache && singleCharacter(s, encoding, key) && key != badUtf8Key) {
         std::span<const PlacedGlyph> glyphs;
+        TRect ink;
         int width = 0;
         bool known = false;
         {
@@ -490,12 +538,14 @@ int FontFace::drawMeasured(TPixelImage& image, int x, int baselineY, std::string
             }
         }
         if (known) {
-            drawPlaced(image, x, baselineY, glyphs, argbOf(colour), antialias);
-            return width;
+            drawPlaced(image, x, baselineY, glyphs, argb, antialias);
+            return cellBounds(x, top, width, ink);
         }
     }
-    draw(image, x, baselineY, s, encoding, colour, antialias);
-    return widthAndInk(s, encoding, ink);
+    drawArgb(image, x, baselineY, s, encoding, argb, antialias);
+    TRect ink;
+    const int width = widthAndInk(s, encoding, ink);
+    return cellBounds(x, top, width, ink);
 }
 
 namespace {

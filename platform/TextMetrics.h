@@ -62,9 +62,24 @@ public:
     // clipped to image. Colour glyphs (emoji) keep their own colours.
     void draw(TPixelImage& image, int x, int baselineY, std::string_view s, TTextEncoding encoding,
               TColor colour, bool antialias);
-    // draw, then widthAndInk: a character typed out is looked up once for the three.
-    int drawMeasured(TPixelImage& image, int x, int baselineY, std::string_view s,
-                     TTextEncoding encoding, TColor colour, bool antialias, TRect& ink);
+    // What drawing a text width wide whose ink box is ink may change, with the top-left corner
+    // of its cell at (x, top): the cell together with the ink, which reaches past the cell
+    // where a glyph overhangs. The ink box is measured from the baseline origin; a pixel of
+    // slack on every side covers the rounding of hinted outlines and of antialiased edges.
+    TRect cellBounds(int x, int top, int width, const TRect& ink) const {
+        const TRect cell{x, top, x + width, top + height_};
+        // Text that draws nothing (a combining mark on its own, a space) has no ink box, and no
+        // place for one: only its cell.
+        if (ink.IsEmpty())
+            return cell;
+        const int baseline = top + ascent_;
+        return cell.United({x + ink.Left - 1, baseline + ink.Top - 1, x + ink.Right + 1,
+                            baseline + ink.Bottom + 1});
+    }
+    // draw with the top-left corner of the cell at (x, top), in argb (0xAARRGGBB), then the
+    // cellBounds of what was drawn: a character typed out is looked up once for all of it.
+    TRect drawBounded(TPixelImage& image, int x, int top, std::string_view s,
+                      TTextEncoding encoding, std::uint32_t argb, bool antialias);
 
 private:
     // A rectangle as inclusive edges; x2 < x1 (or y2 < y1) for one without width (height).
@@ -87,18 +102,22 @@ private:
     std::int32_t advanceOf(std::uint32_t key, std::string_view character, TTextEncoding encoding);
     std::shared_ptr<const TextLayout> layoutFor(const std::u16string& text, bool antialias);
     // A glyph of a shaped text placed relative to the text's origin, with its bitmap once drawn.
+    // What blitting a kept bitmap reads comes first, so that a typed character's glyph lies in
+    // the cache line of its ink and advance.
     struct PlacedGlyph {
-        GlyphEngine* engine;
-        std::uint32_t glyph;
+        // What engine->drawable() gave: the bitmap and its placement, and whether there is ink.
+        const GlyphBitmap* bitmap = nullptr;
         Fixed26 dx, dy;
-        int group;
+        int left = 0, top = 0, width = 0, height = 0;
+        bool inked = false;
         // The engine's, kept here so that drawing a kept glyph reads nothing else of it.
         bool outlineDrawing = false;
         bool gammaBlended = false;
-        // What engine->drawable() gave: whether there is ink, the bitmap and its placement.
-        bool inked = false;
-        const GlyphBitmap* bitmap = nullptr;
-        int left = 0, top = 0, width = 0, height = 0;
+        // The only glyph of a character placed on its own, kept in the character's entry.
+        bool alone = false;
+        int group = 0;
+        std::uint32_t glyph = 0;
+        GlyphEngine* engine = nullptr;
     };
     struct PlacedText {
         std::shared_ptr<const TextLayout> layout; // keeps the engines alive
@@ -106,13 +125,13 @@ private:
     };
     // A single character's glyphs: most have one, kept in place rather than apart from it.
     struct PlacedCharacter {
+        PlacedGlyph single;                       // the glyph when it is alone
         std::shared_ptr<const TextLayout> layout; // null until placed
-        PlacedGlyph single;
-        std::vector<PlacedGlyph> glyphs; // all of them when there are more (or none)
-        bool one = false;
+        std::vector<PlacedGlyph> glyphs;          // all of them when there are more (or none)
+        bool placed() const { return single.alone || layout; }
         std::span<const PlacedGlyph> view() const {
-            return one ? std::span<const PlacedGlyph>(&single, 1)
-                       : std::span<const PlacedGlyph>(glyphs);
+            return single.alone ? std::span<const PlacedGlyph>(&single, 1)
+                                : std::span<const PlacedGlyph>(glyphs);
         }
     };
     static PlacedGlyph placedGlyph(GlyphEngine& engine, std::uint32_t glyph, Fixed26 dx, Fixed26 dy,
@@ -127,8 +146,20 @@ private:
     const Ink& entryInk(Character& entry, std::string_view character, TTextEncoding encoding);
     PlacedCharacter& placedIn(Character& entry, std::string_view character, TTextEncoding encoding,
                               bool antialias);
+    void drawArgb(TPixelImage& image, int x, int baselineY, std::string_view s,
+                  TTextEncoding encoding, std::uint32_t argb, bool antialias);
     void drawPlaced(TPixelImage& image, int x, int baselineY, std::span<const PlacedGlyph> glyphs,
                     std::uint32_t argb, bool antialias);
+    void drawPlacedWithOutlines(TPixelImage& image, int x, int baselineY,
+                                std::span<const PlacedGlyph> glyphs, std::uint32_t argb,
+                                bool antialias);
+    // A glyph kept as a bitmap, placed from the origin (originX, originY).
+    static void blitPlaced(TPixelImage& image, Fixed26 originX, Fixed26 originY,
+                           const PlacedGlyph& g, std::uint32_t argb);
+    // The slow halves of entryInk and placedIn: what a character's first use works out.
+    void measureInk(Ink& ink, std::string_view character, TTextEncoding encoding);
+    PlacedCharacter& place(Character& entry, std::string_view character, TTextEncoding encoding,
+                           bool antialias);
 
     FontRequest mono_, smooth_;
     int height_ = 0;
@@ -143,7 +174,9 @@ private:
     // What drawing a single character one at a time, as a message types out, takes from here
     // with no decoding, shaping or lookup of glyphs, kept together so that typing a character
     // reads little memory.
-    struct Character {
+    // On a cache line of its own: the ink, the advance and the glyph of a character drawn
+    // alone, all that typing it reads, fill the line's first bytes.
+    struct alignas(64) Character {
         Ink ink;
         // The advance, beside the ink for the one read of typing; -1 until typed.
         std::int32_t advance = -1;
@@ -153,6 +186,7 @@ private:
     static constexpr std::size_t CharacterPage = 64;
     // With lock_ held.
     Character& character(std::uint32_t key);
+    Character& characterOnNewPage(std::uint32_t key);
     // Texts drawn lately, shaped; the oldest goes first.
     struct Shaped {
         std::shared_ptr<const TextLayout> layout;

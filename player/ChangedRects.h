@@ -15,6 +15,22 @@ public:
     void add(const TRect& r) {
         if (r.IsEmpty())
             return;
+        // As a message types out: one small place a frame, taken before the next changes.
+        if (rects_.empty()) {
+            rects_.push_back(r);
+            return;
+        }
+        merge(r);
+    }
+
+    // What changed since the last clear; the storage is kept for what changes next.
+    const std::vector<TRect>& rects() const { return rects_; }
+    void clear() { rects_.clear(); }
+
+private:
+    // r merged into every rectangle it reaches. Kept out of add's body so that the common case
+    // does not pay for this one's registers on every call.
+    [[gnu::noinline]] void merge(const TRect& r) {
         TRect grown = r;
         // A merged rectangle may now reach others; keep merging until it touches none.
         for (bool merged = true; merged;) {
@@ -35,12 +51,6 @@ public:
         }
         rects_.push_back(grown);
     }
-
-    // What changed since the last clear; the storage is kept for what changes next.
-    const std::vector<TRect>& rects() const { return rects_; }
-    void clear() { rects_.clear(); }
-
-private:
     static bool touches(const TRect& a, const TRect& b) {
         return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
     }

@@ -124,15 +124,18 @@ std::vector<Rect> Player::takeChangedRects() {
 }
 
 void Player::takeChangedRects(std::vector<Rect>& out) {
-    out.clear();
-    if (!impl_->target)
+    if (!impl_->target) {
+        out.clear();
         return;
-    impl_->target->takePending();
-    ChangedRects& changed = impl_->target->changed;
-    out.reserve(changed.rects().size());
-    for (const TRect& r : changed.rects())
-        out.push_back(toRect(r));
-    changed.clear();
+    }
+    HostTarget& target = *impl_->target;
+    target.takePending();
+    const std::vector<TRect>& rects = target.changed.rects();
+    // Sized rather than emptied and filled again: a host's vector mostly holds as many
+    // rectangles as the frame before.
+    out.resize(rects.size());
+    std::transform(rects.begin(), rects.end(), out.begin(), toRect);
+    target.changed.clear();
 }
 
 bool Player::start(std::string_view message, std::string* error) {
