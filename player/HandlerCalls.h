@@ -76,22 +76,19 @@ public:
     };
 
 private:
+    // A handler running: calls are queued, its destroying the player is watched for, and an
+    // exception from it drops what it queued.
     class Scope {
     public:
         Scope(HandlerCalls& calls, bool& destroyed)
-            : calls_(calls), destroyed_(destroyed), outer_(calls.destroyed_),
+            : watch_(calls, destroyed), calls_(calls), destroyed_(destroyed),
               outerInHandler_(calls.inHandler_), exceptions_(std::uncaught_exceptions()) {
-            calls.destroyed_ = &destroyed;
             calls.inHandler_ = true;
         }
         ~Scope() {
-            if (destroyed_) {
-                // calls_ is gone; a dispatch around this one must learn of it too.
-                if (outer_)
-                    *outer_ = true;
+            // calls_ is gone then; the watch tells a dispatch around this one.
+            if (destroyed_)
                 return;
-            }
-            calls_.destroyed_ = outer_;
             calls_.inHandler_ = outerInHandler_;
             if (std::uncaught_exceptions() > exceptions_)
                 calls_.drop();
@@ -100,9 +97,9 @@ private:
         Scope& operator=(const Scope&) = delete;
 
     private:
+        const Watch watch_;
         HandlerCalls& calls_;
         bool& destroyed_;
-        bool* const outer_;
         const bool outerInHandler_;
         const int exceptions_;
     };

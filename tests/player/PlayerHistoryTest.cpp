@@ -219,6 +219,34 @@ msgview::Options limitedTo(long long lines) {
     return o;
 }
 
+// Two players on pictures of their own, in one box, given the same calls step by step.
+struct PlayersSideBySide {
+    TPixelImage firstPicture = patternPicture();
+    TPixelImage secondPicture = patternPicture();
+    msgview::Player first;
+    msgview::Player second;
+
+    PlayersSideBySide(msgview::Rect box, const msgview::Options& firstOptions,
+                      const msgview::Options& secondOptions) {
+        first.setTarget(bufferOf(firstPicture));
+        second.setTarget(bufferOf(secondPicture));
+        first.setTextBox(box);
+        second.setTextBox(box);
+        first.setOptions(firstOptions);
+        second.setOptions(secondOptions);
+    }
+    // A press at a key wait, 10 ms otherwise, as the first one stands.
+    void step() {
+        if (first.state() == msgview::State::KeyWait) {
+            first.press();
+            second.press();
+        } else {
+            first.advance(10ms);
+            second.advance(10ms);
+        }
+    }
+};
+
 // Two players play the same messages step by step, one keeping every line and one held to a
 // limit: at every step the limited one holds the last lines of the other, line for line, with
 // each line's place in its entry, entries that lost every line gone.
@@ -233,27 +261,14 @@ TEST(PlayerHistoryTest, HeldToItsLimitTheOldestGoFirstAtEveryStep) {
                                                "last"};
     for (const long long limit : {1LL, 2LL, 3LL, 7LL, 40LL}) {
         SCOPED_TRACE("limit " + std::to_string(limit));
-        TPixelImage wholePicture = patternPicture();
-        TPixelImage limitedPicture = patternPicture();
-        msgview::Player whole;
-        msgview::Player limited;
-        whole.setTarget(bufferOf(wholePicture));
-        limited.setTarget(bufferOf(limitedPicture));
-        for (msgview::Player* p : {&whole, &limited})
-            p->setTextBox({10, 10, 100, 60});
-        whole.setOptions(limitedTo(0));
-        limited.setOptions(limitedTo(limit));
+        PlayersSideBySide players({10, 10, 100, 60}, limitedTo(0), limitedTo(limit));
+        msgview::Player& whole = players.first;
+        msgview::Player& limited = players.second;
         for (const std::string& m : messages) {
             ASSERT_TRUE(whole.start(m));
             ASSERT_TRUE(limited.start(m));
             for (int i = 0; i < 2000 && whole.state() != msgview::State::Finished; ++i) {
-                if (whole.state() == msgview::State::KeyWait) {
-                    whole.press();
-                    limited.press();
-                } else {
-                    whole.advance(10ms);
-                    limited.advance(10ms);
-                }
+                players.step();
                 const auto& h = limited.history();
                 ASSERT_EQ(keptLines(h), lastLines(whole.history(), limit)) << m << ", step " << i;
                 // The entries before the oldest line kept are gone; the newest always stays.
@@ -399,31 +414,18 @@ TEST(PlayerHistoryTest, TheSameAskedAtEveryStepOrOnlyAtTheEnd) {
     for (const Messages& set : sets) {
         for (const long long limit : {0LL, 2LL}) {
             SCOPED_TRACE("limit " + std::to_string(limit));
-            TPixelImage eagerPicture = patternPicture();
-            TPixelImage lazyPicture = patternPicture();
-            msgview::Player eager;
-            msgview::Player lazy;
-            eager.setTarget(bufferOf(eagerPicture));
-            lazy.setTarget(bufferOf(lazyPicture));
             msgview::Options o = limitedTo(limit);
             o.encoding = set.encoding;
-            for (msgview::Player* p : {&eager, &lazy}) {
-                p->setTextBox({10, 10, 60, 60});
-                p->setOptions(o);
-            }
+            PlayersSideBySide players({10, 10, 60, 60}, o, o);
+            msgview::Player& eager = players.first;
+            msgview::Player& lazy = players.second;
             for (std::size_t m = 0; m < set.texts.size(); ++m) {
                 ASSERT_TRUE(eager.start(set.texts[m]));
                 ASSERT_TRUE(lazy.start(set.texts[m]));
                 for (int i = 0; i < 2000 && eager.state() != msgview::State::Finished; ++i) {
                     if (m == 2 && i == 12)
                         break;
-                    if (eager.state() == msgview::State::KeyWait) {
-                        eager.press();
-                        lazy.press();
-                    } else {
-                        eager.advance(10ms);
-                        lazy.advance(10ms);
-                    }
+                    players.step();
                     eager.history();
                 }
             }
