@@ -107,6 +107,10 @@ void History::lineBegun(const AnsiString& text) {
         ++weight_;
     lines.push_back({});
     open_ = true;
+    // Pieces that did not join (a tag between every character, bytes that are no character)
+    // cost more than the text they stand for: past a bound they are made into strings.
+    if (pieces_.size() >= 4096)
+        makeStrings(text);
     openLine_ = entry.linesDropped + static_cast<long long>(lines.size()) - 1;
     joinable_ = false;
     // Held to the limit a share of it late, so that the lines before move once a share rather

@@ -289,6 +289,39 @@ TEST(PlayerHistoryTest, HeldToItsLimitTheOldestGoFirstAtEveryStep) {
     }
 }
 
+// A tag after every character keeps each one a piece of its own until the history is asked
+// for; so many of them are made into strings on the way, and every line comes out as it stood.
+TEST(PlayerHistoryTest, AMessageOfPiecesThatDoNotJoinKeepsEveryLine) {
+    std::string message;
+    std::vector<std::string> expected;
+    // More pieces than are kept waiting: 300 lines of 20.
+    for (int line = 0; line < 300; ++line) {
+        std::string shown;
+        for (int i = 0; i < 20; ++i) {
+            const char c = static_cast<char>('a' + (line + i) % 26);
+            message += c;
+            message += "<B>";
+            shown += c;
+        }
+        message += '#';
+        expected.push_back(shown);
+    }
+    TPixelImage picture = patternPicture();
+    msgview::Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({10, 10, 380, 60});
+    msgview::Options o = quickOptions(Effect::LineScroll, Encoding::Utf8);
+    o.historyLines = 0;
+    player.setOptions(o);
+    ASSERT_TRUE(player.start(message));
+    player.skipToEnd();
+    ASSERT_EQ(player.history().size(), 1u);
+    std::vector<std::string> kept;
+    for (const msgview::HistoryLine& line : player.history().back().lines)
+        kept.push_back(line.text);
+    EXPECT_EQ(kept, expected);
+}
+
 // The default holds a long session; a message longer than it keeps its last lines, numbered
 // as they stood; clearHistory starts the count again.
 TEST(PlayerHistoryTest, TheDefaultLimitAndClearing) {
