@@ -50,6 +50,9 @@ void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TLi
     backlog_.clear();
     if (setup_.backlog)
         backlog_.emplace_back();
+    // The first page is laid now, as each page after it is laid at the key wait before it: no
+    // frame that types lays a page.
+    layAhead();
 }
 
 void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRunMicros now) {

@@ -197,11 +197,12 @@ TEST(PagedRunTest, LayingAheadInAKeyWaitDrawsWhatTheListLaidInOneGoDraws) {
             const Played whole = playWithKeyWaits(text, effect, lineKeyWaits, KeyWaits::Whole);
             const Played atOnce = playWithKeyWaits(text, effect, lineKeyWaits, KeyWaits::AtOnce);
             const Played idle = playWithKeyWaits(text, effect, lineKeyWaits, KeyWaits::AfterIdle);
-            // Laid ahead only in a frame that found a wait unanswered; a scroll's one key wait
-            // at a page's end is the last, after the whole list has been laid.
-            EXPECT_EQ(atOnce.laidAhead, 0);
+            // Laid ahead as the run begins, its first page, and then only in a frame that found
+            // a wait unanswered; a scroll's one key wait at a page's end is the last, after the
+            // whole list has been laid.
+            EXPECT_EQ(atOnce.laidAhead, 1);
             if (effect != EFF_CHAR_SCROLL || lineKeyWaits) {
-                EXPECT_GT(idle.laidAhead, 0);
+                EXPECT_GT(idle.laidAhead, 1);
             }
             EXPECT_GT(whole.seen.pictures.size(), 4u);
             for (const Played* paged : {&atOnce, &idle}) {
