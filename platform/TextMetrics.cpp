@@ -158,21 +158,68 @@ FontFace::FontFace(const TFont& f) : mono_(RequestFor(f, false)), smooth_(Reques
 }
 
 FontFace::Character& FontFace::character(std::uint32_t key) {
-    const std::size_t pageIndex = key / CharacterPage;
-    if (pageIndex < characters_.size())
-        if (const auto& page = characters_[pageIndex])
+    if (const CharacterBlock* block = blocks_[key / BlockKeys].load(std::memory_order_relaxed))
+        if (CharacterPageArray* page =
+                block->pages[key / CharacterPage % PagesPerBlock].load(std::memory_order_relaxed))
             return (*page)[key % CharacterPage];
     return characterOnNewPage(key);
 }
 
 FontFace::Character& FontFace::characterOnNewPage(std::uint32_t key) {
-    const std::size_t pageIndex = key / CharacterPage;
-    if (pageIndex >= characters_.size())
-        characters_.resize(pageIndex + 1);
-    auto& page = characters_[pageIndex];
-    if (!page)
-        page = std::make_unique<std::array<Character, CharacterPage>>();
+    std::atomic<CharacterBlock*>& blockSlot = blocks_[key / BlockKeys];
+    CharacterBlock* block = blockSlot.load(std::memory_order_relaxed);
+    if (!block) {
+        block = ownedBlocks_.emplace_back(std::make_unique<CharacterBlock>()).get();
+        blockSlot.store(block, std::memory_order_release);
+    }
+    std::atomic<CharacterPageArray*>& pageSlot = block->pages[key / CharacterPage % PagesPerBlock];
+    CharacterPageArray* page = pageSlot.load(std::memory_order_relaxed);
+    if (!page) {
+        page = ownedPages_.emplace_back(std::make_unique<CharacterPageArray>()).get();
+        pageSlot.store(page, std::memory_order_release);
+    }
     return (*page)[key % CharacterPage];
+}
+
+const FontFace::Character* FontFace::typedEntry(std::uint32_t key, bool antialias) const {
+    const CharacterBlock* block = blocks_[key / BlockKeys].load(std::memory_order_acquire);
+    if (!block)
+        return nullptr;
+    const CharacterPageArray* page =
+        block->pages[key / CharacterPage % PagesPerBlock].load(std::memory_order_acquire);
+    if (!page)
+        return nullptr;
+    const Character& c = (*page)[key % CharacterPage];
+    const std::uint8_t wanted = antialias ? TypedSmooth : TypedMono;
+    return (c.typed.load(std::memory_order_acquire) & wanted) != 0 ? &c : nullptr;
+}
+
+const FontFace::Character* FontFace::typeCharacter(std::uint32_t key, std::string_view s,
+                                                   TTextEncoding encoding, bool antialias) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    Character& entry = this->character(key);
+    if (entryInk(entry, s, encoding).state != Ink::Known)
+        return nullptr;
+    const std::span<const PlacedGlyph> glyphs = placedIn(entry, s, encoding, antialias).view();
+    // More glyphs than one, or one too big to keep, are drawn the long way.
+    if (glyphs.size() > 1 || (glyphs.size() == 1 && glyphs.front().outlineDrawing))
+        return nullptr;
+    if (entry.advance < 0)
+        entry.advance = advanceOf(key, s, encoding);
+    // Nothing of what typing reads is written again: the flag publishes it to readers without
+    // the lock.
+    entry.typed.fetch_or(antialias ? TypedSmooth : TypedMono, std::memory_order_release);
+    return &entry;
+}
+
+TRect FontFace::drawTyped(TPixelImage& image, int x, int top, const Character& c, bool antialias,
+                          std::uint32_t argb) {
+    const PlacedCharacter& placed = antialias ? *c.smooth : c.mono;
+    if (placed.single.alone)
+        blitPlaced(image, Fixed26::fromInt(x), Fixed26::fromInt(top + ascent_), placed.single,
+                   argb);
+    const EdgeRect& b = c.ink.box;
+    return cellBounds(x, top, c.advance, {b.x1, b.y1, b.x2 + 1, b.y2 + 1});
 }
 
 std::int32_t& FontFace::advanceSlot(std::uint32_t key) {
@@ -515,34 +562,17 @@ void FontFace::drawArgb(TPixelImage& image, int x, int baselineY, std::string_vi
 
 TRect FontFace::drawBounded(TPixelImage& image, int x, int top, std::string_view s,
                             TTextEncoding encoding, std::uint32_t argb, bool antialias) {
-    const int baselineY = top + ascent_;
-    // As drawArgb and widthAndInk would take it: one character with its ink known on its own.
+    // One character with its ink known on its own, as drawArgb and widthAndInk would take it:
+    // typed before, it is drawn without the lock.
     if (std::uint32_t key = 0;
         !image.isNull() && measureCache && singleCharacter(s, encoding, key) && key != badUtf8Key) {
-        std::span<const PlacedGlyph> glyphs;
-        TRect ink;
-        int width = 0;
-        bool known = false;
-        {
-            const std::lock_guard<std::mutex> guard(lock_);
-            Character& entry = this->character(key);
-            const Ink& characterInk = entryInk(entry, s, encoding);
-            known = characterInk.state == Ink::Known;
-            if (known) {
-                const EdgeRect& b = characterInk.box;
-                ink = {b.x1, b.y1, b.x2 + 1, b.y2 + 1};
-                if (entry.advance < 0)
-                    entry.advance = advanceOf(key, s, encoding);
-                width = entry.advance;
-                glyphs = placedIn(entry, s, encoding, antialias).view();
-            }
-        }
-        if (known) {
-            drawPlaced(image, x, baselineY, glyphs, argb, antialias);
-            return cellBounds(x, top, width, ink);
-        }
+        const Character* typed = typedEntry(key, antialias);
+        if (!typed)
+            typed = typeCharacter(key, s, encoding, antialias);
+        if (typed)
+            return drawTyped(image, x, top, *typed, antialias, argb);
     }
-    drawArgb(image, x, baselineY, s, encoding, argb, antialias);
+    drawArgb(image, x, top + ascent_, s, encoding, argb, antialias);
     TRect ink;
     const int width = widthAndInk(s, encoding, ink);
     return cellBounds(x, top, width, ink);

@@ -20,6 +20,7 @@
 #include "TextEncoding.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -180,10 +181,29 @@ private:
         Ink ink;
         // The advance, beside the ink for the one read of typing; -1 until typed.
         std::int32_t advance = -1;
+        // TypedMono and TypedSmooth: set once the ink, the advance and the glyph drawn in that
+        // smoothing are final and that glyph is one kept bitmap (or there is none), so that
+        // typing the character again reads them without the lock.
+        std::atomic<std::uint8_t> typed{0};
         PlacedCharacter mono;                    // placed on first use
         std::unique_ptr<PlacedCharacter> smooth; // made on first use
     };
+    static constexpr std::uint8_t TypedMono = 1, TypedSmooth = 2;
+    // The entry of key if it has been typed in that smoothing, found without the lock; null
+    // otherwise.
+    const Character* typedEntry(std::uint32_t key, bool antialias) const;
+    // Fills the entry of the single character s of key for typing, under the lock: null when
+    // it cannot be typed as one kept bitmap.
+    const Character* typeCharacter(std::uint32_t key, std::string_view s, TTextEncoding encoding,
+                                   bool antialias);
+    // Draws a typed entry with the top-left corner of its cell at (x, top); its cellBounds.
+    TRect drawTyped(TPixelImage& image, int x, int top, const Character& c, bool antialias,
+                    std::uint32_t argb);
     static constexpr std::size_t CharacterPage = 64;
+    static constexpr std::size_t PagesPerBlock = 64;
+    static constexpr std::size_t BlockKeys = CharacterPage * PagesPerBlock;
+    // Keys lie below 0x120000: U+10FFFF's is 0x11FFFF.
+    static constexpr std::size_t CharacterBlocks = 0x120000 / BlockKeys;
     // With lock_ held.
     Character& character(std::uint32_t key);
     Character& characterOnNewPage(std::uint32_t key);
@@ -194,8 +214,16 @@ private:
     };
     std::map<std::pair<std::u16string, bool>, Shaped> shaped_;
     std::list<std::pair<std::u16string, bool>> ages_;
-    // By key, in pages made on first use. Bounded by the characters the encodings have.
-    std::vector<std::unique_ptr<std::array<Character, CharacterPage>>> characters_;
+    // By key, in pages made on first use, found through blocks of pages made on first use.
+    // Bounded by the characters the encodings have. The pointers are made under the lock and
+    // read without it by typedEntry; the pages and blocks they point to are owned apart.
+    using CharacterPageArray = std::array<Character, CharacterPage>;
+    struct CharacterBlock {
+        std::array<std::atomic<CharacterPageArray*>, PagesPerBlock> pages{};
+    };
+    std::array<std::atomic<CharacterBlock*>, CharacterBlocks> blocks_{};
+    std::vector<std::unique_ptr<CharacterBlock>> ownedBlocks_;
+    std::vector<std::unique_ptr<CharacterPageArray>> ownedPages_;
 };
 
 // The face for f from the process-wide cache. The face stays valid while the pointer is held;
