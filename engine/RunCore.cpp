@@ -35,6 +35,7 @@ void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TLi
     engine_.FreeList(node_);
     node_ = head;
     text_ = &text;
+    playedNodes_ = 0;
     source_ = source;
     unfinished_ = source ? source->Unfinished() : nullptr;
     now_ = clock_ = std::max<TRunMicros::rep>(now.count(), 0);
@@ -59,6 +60,7 @@ void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRun
     givePlayedBack();
     engine_.FreeList(node_);
     node_ = nullptr;
+    playedNodes_ = 0;
     source_ = nullptr;
     now_ = clock_ = std::max<TRunMicros::rep>(now.count(), 0);
     cursor_ = engine_.FShowKeyWaitChar;
@@ -185,6 +187,7 @@ bool TRunCore::walk() {
         node->Next = nullptr;
         const TPlayRequest request = engine_.playNode(&target_, node, *text_, setup_.draw, planes_);
         keepPlayed(node);
+        ++playedNodes_;
         if (!setup_.draw)
             face_.Followed(played);
 
@@ -205,7 +208,8 @@ bool TRunCore::walk() {
 
 bool TRunCore::record(const TMsgNode& played) {
     const long long characters = played.Kind == NODE_TEXT ? charactersIn(played) : 0;
-    if (setup_.played && !face_.Reached({TRunEvent::rePlayed, {}, {}, &played, characters}))
+    if (setup_.played && reports(played.Kind) &&
+        !face_.Reached({TRunEvent::rePlayed, {}, {}, &played, characters}))
         return false;
     switch (played.Kind) {
     case NODE_TEXT:
@@ -244,7 +248,7 @@ void TRunCore::newBacklogEntry() {
 }
 
 bool TRunCore::beginTimedWait(std::int32_t ms) {
-    if (!face_.Reached({TRunEvent::reWaitBegins}))
+    if (reportWaitBegins_ && !face_.Reached({TRunEvent::reWaitBegins}))
         return false;
     // The hold is read once, as the wait begins: a press during the wait does not shorten it.
     // Once the hold is let go, the pace starts again.
@@ -361,5 +365,11 @@ std::string TRunCore::utf8Of(const TMsgNode& node) const {
 }
 
 long long TRunCore::charactersIn(const TMsgNode& node) const {
-    return CharacterCount(text_->SubView(node.Start, node.Length), engine_.FEncoding);
+    const std::string_view bytes = text_->SubView(node.Start, node.Length);
+    // A message types out a character a node: one byte is one character in either encoding,
+    // and so are a Shift-JIS lead byte and the byte after it.
+    if (bytes.size() == 1 || (bytes.size() == 2 && engine_.FEncoding != teUtf8 &&
+                              IsLeadByte(static_cast<unsigned char>(bytes[0]))))
+        return 1;
+    return CharacterCount(bytes, engine_.FEncoding);
 }

@@ -104,7 +104,10 @@ public:
         // node asks for a wait and the face's Followed sees each node; the events are the
         // same.
         bool draw = true;
-        bool played = false; // report every node played (rePlayed)
+        bool played = false; // report the nodes played (rePlayed)
+        // With played: the kinds of node reported, a bit each (1 << kind). Every node played is
+        // counted (Played) whether it is reported or not.
+        std::uint32_t playedKinds = ~std::uint32_t{0};
     };
 
     // A run on target, whose canvas the engine measures and draws on; with planes, the scroll
@@ -171,6 +174,11 @@ public:
     void Resume(const TRest& rest);
 
     TRunState State() const { return state_; }
+    // The nodes played since Begin; while rePlayed is reported, the node reported included.
+    long long Played() const { return playedNodes_; }
+    // Whether a timed wait's beginning is reported (reWaitBegins): as the core is made, it is.
+    // A face that only sometimes reads the hold asks for it only then.
+    void ReportWaitBegins(bool on) { reportWaitBegins_ = on; }
     // The moment the node being played fell due, on the face's clock.
     TRunMicros::rep Clock() const { return clock_; }
     // During a key wait, where its cursor stands, shown or not; empty otherwise.
@@ -198,6 +206,10 @@ private:
     TRunMicros::rep happened(TRunMicros::rep due) const;
     std::string utf8Of(const TMsgNode& node) const;
     long long charactersIn(const TMsgNode& node) const;
+    // Whether a node of kind is reported as played (the setup asking for it).
+    bool reports(std::int32_t kind) const {
+        return kind < 0 || kind >= 32 || (setup_.playedKinds >> kind & 1u) != 0;
+    }
 
     TMessageOut& engine_;
     TDrawTarget& target_;
@@ -210,6 +222,8 @@ private:
     TMsgNode* played_ = nullptr;
     TMsgNode** playedEnd_ = &played_;
     int playedCount_ = 0;
+    long long playedNodes_ = 0;
+    bool reportWaitBegins_ = true;
     const AnsiString* text_ = nullptr;
     TListSource* source_ = nullptr;
     const TMsgNode* unfinished_ = nullptr; // the source's Unfinished, as last read

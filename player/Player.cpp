@@ -227,9 +227,13 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
     if (!options_.tagWaits && !paged)
         DropTagWaits(e, head);
 
-    p.core = std::make_unique<TRunCore>(
-        e, *p.target, e.RunHasPlanes(),
-        TRunCore::TSetup{.time = TRunTime::rtGiven, .draw = true, .played = true}, p);
+    p.core = std::make_unique<TRunCore>(e, *p.target, e.RunHasPlanes(),
+                                        TRunCore::TSetup{.time = TRunTime::rtGiven,
+                                                         .draw = true,
+                                                         .played = true,
+                                                         .playedKinds = Impl::followedKinds()},
+                                        p);
+    p.core->ReportWaitBegins(false);
     p.textEvents.begin(p.box, options_.textEvents);
     p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
     p.core->SetAuto(autoMode_);
@@ -237,7 +241,6 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
     p.history.begin(started_++, speaker_, options_.historyLines, e.FEncoding);
     // The player keeps the backlog, as places in its text, rather than the run as strings.
     p.backlog.begin(e.FEncoding, e.RunHasPlanes());
-    p.played = 0;
     p.replayTo = -1;
     p.core->Begin(head, p.text, Micros(0), p.paged.get());
     p.idle = false;

@@ -49,8 +49,6 @@ struct Player::Impl : TRunFace {
     // skipToEnd is under way: every key wait is answered and every stretch skipped until the
     // run ends.
     bool toEnd = false;
-    // The nodes of the list played so far in this run, as a saved position counts them.
-    long long played = 0;
     // While a saved position is replayed (SavedPosition.cpp): the node whose wait the run rests
     // in. The host sees no event of the replay, every wait before then passes and every key
     // wait is answered.
@@ -85,22 +83,12 @@ struct Player::Impl : TRunFace {
     }
 
     bool Reached(const TRunEvent& event) override {
-        // Most of what a frame reports, answered here: a wait beginning, and a played node
-        // that nothing follows (waits, speeds and styles, most of what a message plays between
-        // its characters).
-        switch (event.Kind) {
-        case TRunEvent::reWaitBegins:
-            // The hold is read once this returns: only the wait saved in is kept.
+        // A wait's beginning is reported only while a saved position is replayed. The hold is
+        // read once this returns: only the wait saved in is kept.
+        if (event.Kind == TRunEvent::reWaitBegins) {
             if (replayTo >= 0)
-                engine.FWaitEnabled = played == replayTo;
+                engine.FWaitEnabled = core->Played() == replayTo;
             return true;
-        case TRunEvent::rePlayed:
-            ++played;
-            if (!followed(event.Node->Kind))
-                return true;
-            break;
-        default:
-            break;
         }
         const TRunCore* const run = core.get();
         // A run that a handler replaced by starting another is not touched again.
@@ -111,6 +99,15 @@ struct Player::Impl : TRunFace {
     static constexpr bool followed(std::int32_t kind) {
         return History::follows(kind) || TextEvents::follows(kind) || Backlog::follows(kind);
     }
+    // The kinds of node followed, as the run core is told which to report as played: waits,
+    // speeds and styles, most of what a message plays between its characters, are only counted.
+    static constexpr std::uint32_t followedKinds() {
+        std::uint32_t kinds = 0;
+        for (std::int32_t kind = 0; kind < 32; ++kind)
+            if (followed(kind))
+                kinds |= std::uint32_t{1} << kind;
+        return kinds;
+    }
 
     // The events Reached leaves: what the host is told, and the nodes followed.
     bool reported(const TRunEvent& event) {
@@ -118,7 +115,7 @@ struct Player::Impl : TRunFace {
         case TRunEvent::reWaitBegins:
             break;
         case TRunEvent::reKeyWait:
-            if (replayTo >= 0 && played < replayTo)
+            if (replayTo >= 0 && core->Played() < replayTo)
                 engine.FKeyWaiting = false;
             return notify(Event::Type::KeyWait, {}, toRect(event.Where));
         case TRunEvent::reCleared:
@@ -150,7 +147,7 @@ struct Player::Impl : TRunFace {
             // Nothing shown: nothing to follow.
             if (node.Length <= 0)
                 return true;
-            clean = ConvertsCleanly(text.SubView(node.Start, node.Length), engine.FEncoding);
+            clean = ConvertsCleanlyInPlace(text.SubView(node.Start, node.Length), engine.FEncoding);
         }
         if (History::follows(node.Kind))
             history.played(node, clean, text);

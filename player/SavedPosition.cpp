@@ -123,7 +123,7 @@ SavedPosition Player::save() const {
     position.version = SavedPosition::CurrentVersion;
     position.message = messageDigest(p.text.view());
     position.settings = settingsDigest(options_, p.box);
-    position.nodes = p.played;
+    position.nodes = p.core->Played();
     position.state = static_cast<std::int32_t>(s);
     position.now = rest.now;
     position.clock = rest.clock;
@@ -176,10 +176,12 @@ bool Player::resumeFrom(std::string_view message, std::string* taken, const Save
     p.core->SetAuto(false);
     p.core->SetSpeed(1.0);
     // The run rests only in the kept wait, or at the end.
+    p.core->ReportWaitBegins(true);
     p.core->Settle();
+    p.core->ReportWaitBegins(false);
     p.replayTo = -1;
     p.engine.FWaitEnabled = true;
-    if (p.played != position.nodes || p.core->State() != runStateOf(position.state)) {
+    if (p.core->Played() != position.nodes || p.core->State() != runStateOf(position.state)) {
         for (int y = 0; y < t.height; ++y)
             std::memcpy(t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride,
                         kept.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
