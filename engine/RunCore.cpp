@@ -168,7 +168,8 @@ TRunMicros::rep TRunCore::NextDue() const {
 
 bool TRunCore::walk() {
     while (state_ == TRunState::rsPlaying) {
-        while (source_ && node_ && node_ == unfinished_) {
+        // Most nodes lie before the unlaid part, or nothing is left to lay.
+        while (node_ == unfinished_ && source_ && node_) {
             if (!source_->LayMore()) {
                 source_ = nullptr;
                 return finish();
@@ -193,7 +194,7 @@ bool TRunCore::walk() {
 
         // No node that has an event asks for a wait, so when a face starts another run from
         // its event, this one is not touched again.
-        if (!record(played))
+        if (recorded(played.Kind) && !record(played))
             return false;
         if (request.Kind == TPlayRequest::prKeyWait) {
             if (!beginKeyWait(played))

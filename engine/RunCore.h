@@ -210,6 +210,14 @@ private:
     bool reports(std::int32_t kind) const {
         return kind < 0 || kind >= 32 || (setup_.playedKinds >> kind & 1u) != 0;
     }
+    // Whether record has anything to do for a node of kind: the waits between characters, as
+    // most nodes a message plays, mostly have not.
+    bool recorded(std::int32_t kind) const {
+        constexpr std::uint32_t kept = 1u << NODE_TEXT | 1u << NODE_NEWLINE | 1u << NODE_SCROLL |
+                                       1u << NODE_CLEAR | 1u << NODE_MARK;
+        return (setup_.played && reports(kind)) || kind < 0 || kind >= 32 ||
+               (kept >> kind & 1u) != 0;
+    }
 
     TMessageOut& engine_;
     TDrawTarget& target_;

@@ -212,16 +212,6 @@ const FontFace::Character* FontFace::typeCharacter(std::uint32_t key, std::strin
     return &entry;
 }
 
-TRect FontFace::drawTyped(TPixelImage& image, int x, int top, const Character& c, bool antialias,
-                          std::uint32_t argb) {
-    const PlacedCharacter& placed = antialias ? *c.smooth : c.mono;
-    if (placed.single.alone)
-        blitPlaced(image, Fixed26::fromInt(x), Fixed26::fromInt(top + ascent_), placed.single,
-                   argb);
-    const EdgeRect& b = c.ink.box;
-    return cellBounds(x, top, c.advance, {b.x1, b.y1, b.x2 + 1, b.y2 + 1});
-}
-
 std::int32_t& FontFace::advanceSlot(std::uint32_t key) {
     const std::size_t pageIndex = key >> 8;
     if (pageIndex >= advances_.size())
@@ -569,8 +559,14 @@ TRect FontFace::drawBounded(TPixelImage& image, int x, int top, std::string_view
         const Character* typed = typedEntry(key, antialias);
         if (!typed)
             typed = typeCharacter(key, s, encoding, antialias);
-        if (typed)
-            return drawTyped(image, x, top, *typed, antialias, argb);
+        if (typed) {
+            const PlacedCharacter& placed = antialias ? *typed->smooth : typed->mono;
+            if (placed.single.alone)
+                blitPlaced(image, Fixed26::fromInt(x), Fixed26::fromInt(top + ascent_),
+                           placed.single, argb);
+            const EdgeRect& b = typed->ink.box;
+            return cellBounds(x, top, typed->advance, {b.x1, b.y1, b.x2 + 1, b.y2 + 1});
+        }
     }
     drawArgb(image, x, top + ascent_, s, encoding, argb, antialias);
     TRect ink;

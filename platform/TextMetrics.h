@@ -196,9 +196,6 @@ private:
     // it cannot be typed as one kept bitmap.
     const Character* typeCharacter(std::uint32_t key, std::string_view s, TTextEncoding encoding,
                                    bool antialias);
-    // Draws a typed entry with the top-left corner of its cell at (x, top); its cellBounds.
-    TRect drawTyped(TPixelImage& image, int x, int top, const Character& c, bool antialias,
-                    std::uint32_t argb);
     static constexpr std::size_t CharacterPage = 64;
     static constexpr std::size_t PagesPerBlock = 64;
     static constexpr std::size_t BlockKeys = CharacterPage * PagesPerBlock;

@@ -92,6 +92,8 @@ struct Player::Impl : TRunFace {
         }
         const TRunCore* const run = core.get();
         // A run that a handler replaced by starting another is not touched again.
+        if (event.Kind == TRunEvent::rePlayed)
+            return playedNode(*event.Node, event.Characters) && core.get() == run;
         return reported(event) && core.get() == run;
     }
 
@@ -151,7 +153,7 @@ struct Player::Impl : TRunFace {
         }
         if (History::follows(node.Kind))
             history.played(node, clean, text);
-        if (TextEvents::follows(node.Kind)) {
+        if (TextEvents::follows(node.Kind) && !textEvents.counted(node, characters)) {
             std::vector<Event> seen;
             textEvents.played(node, characters, text, engine, *target->Canvas(), seen);
             if (!seen.empty() && !notifyAll(seen))
