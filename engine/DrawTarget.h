@@ -22,6 +22,11 @@ public:
     void Invalidate(const TRect& r) { pending_ = pending_.United(r); }
     // Shows r, and everything invalidated since the last refresh, before it returns.
     void Refresh(const TRect& r) {
+        // Mostly nothing waits: a typed character shows itself.
+        if (pending_.IsEmpty() && !r.IsEmpty()) {
+            show(r);
+            return;
+        }
         const TRect all = pending_.United(r);
         pending_ = TRect{};
         show(all);

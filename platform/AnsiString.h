@@ -34,9 +34,10 @@ public:
         }
         if (count <= 0 || pos > Length())
             return {};
+        // Within the bytes, as just checked: no second check.
         const int available = Length() - pos + 1;
-        return view().substr(static_cast<std::size_t>(pos - 1),
-                             static_cast<std::size_t>(count < available ? count : available));
+        return {bytes_.data() + (pos - 1),
+                static_cast<std::size_t>(count < available ? count : available)};
     }
 
     // 1-based position of the first occurrence of sub, or 0 when there is none (or sub is empty).
