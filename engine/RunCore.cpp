@@ -8,7 +8,10 @@
 
 TRunCore::TRunCore(TMessageOut& engine, TDrawTarget& target, bool planes, TSetup setup,
                    TRunFace& face)
-    : engine_(engine), target_(target), planes_(planes), setup_(setup), face_(face) {}
+    : engine_(engine), target_(target), planes_(planes), setup_(setup), face_(face),
+      reportedKinds_(setup.played ? setup.playedKinds : 0),
+      recordedKinds_(reportedKinds_ | 1u << NODE_TEXT | 1u << NODE_NEWLINE | 1u << NODE_SCROLL |
+                     1u << NODE_CLEAR | 1u << NODE_MARK) {}
 
 TRunCore::~TRunCore() {
     givePlayedBack();
@@ -209,8 +212,7 @@ bool TRunCore::walk() {
 
 bool TRunCore::record(const TMsgNode& played) {
     const long long characters = played.Kind == NODE_TEXT ? charactersIn(played) : 0;
-    if (setup_.played && reports(played.Kind) &&
-        !face_.Reached({TRunEvent::rePlayed, {}, {}, &played, characters}))
+    if (reports(played.Kind) && !face_.Reached({TRunEvent::rePlayed, {}, {}, &played, characters}))
         return false;
     switch (played.Kind) {
     case NODE_TEXT:

@@ -206,17 +206,15 @@ private:
     TRunMicros::rep happened(TRunMicros::rep due) const;
     std::string utf8Of(const TMsgNode& node) const;
     long long charactersIn(const TMsgNode& node) const;
-    // Whether a node of kind is reported as played (the setup asking for it).
+    // Whether a node of kind is reported as played (rePlayed).
     bool reports(std::int32_t kind) const {
-        return kind < 0 || kind >= 32 || (setup_.playedKinds >> kind & 1u) != 0;
+        return static_cast<std::uint32_t>(kind) >= 32 ? setup_.played
+                                                      : (reportedKinds_ >> kind & 1u) != 0;
     }
     // Whether record has anything to do for a node of kind: the waits between characters, as
     // most nodes a message plays, mostly have not.
     bool recorded(std::int32_t kind) const {
-        constexpr std::uint32_t kept = 1u << NODE_TEXT | 1u << NODE_NEWLINE | 1u << NODE_SCROLL |
-                                       1u << NODE_CLEAR | 1u << NODE_MARK;
-        return (setup_.played && reports(kind)) || kind < 0 || kind >= 32 ||
-               (kept >> kind & 1u) != 0;
+        return static_cast<std::uint32_t>(kind) >= 32 || (recordedKinds_ >> kind & 1u) != 0;
     }
 
     TMessageOut& engine_;
@@ -224,6 +222,10 @@ private:
     const bool planes_;
     const TSetup setup_;
     TRunFace& face_;
+    // Of the kinds below 32, a bit each: those reported as played, and those record keeps
+    // something of.
+    const std::uint32_t reportedKinds_;
+    const std::uint32_t recordedKinds_;
 
     TMsgNode* node_ = nullptr; // the next node to play; the list from here on is ours
     // Played nodes not given back yet, in the order played.

@@ -134,7 +134,11 @@ void Player::takeChangedRects(std::vector<Rect>& out) {
     // Sized rather than emptied and filled again: a host's vector mostly holds as many
     // rectangles as the frame before.
     out.resize(rects.size());
-    std::transform(rects.begin(), rects.end(), out.begin(), toRect);
+    // Mostly one, the character typed.
+    if (rects.size() == 1)
+        out.front() = toRect(rects.front());
+    else
+        std::transform(rects.begin(), rects.end(), out.begin(), toRect);
     target.changed.clear();
 }
 
