@@ -1,5 +1,7 @@
 #include "GlyphBlit.h"
 
+#include "GlyphEngine.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

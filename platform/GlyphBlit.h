@@ -4,11 +4,12 @@
 // Colours are 0xAARRGGBB words, opaque for text. Coverage blends as premultiplied source-over
 // in 8-bit steps that round to nearest, which keeps an Rgb32 buffer opaque. Everything is
 // clipped to the buffer; nothing outside it is read or written.
-#include "GlyphEngine.h"
 #include "PixelImage.h"
 #include "Rect.h"
 
 #include <cstdint>
+
+struct GlyphBitmap;
 
 // x * a / 255 per channel of a 0xAARRGGBB word, rounded.
 std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a);

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::atomic<bool> measureCache{true};
-
 // Texts kept shaped per face for drawing.
 constexpr std::size_t MaxShapedTexts = 256;
 // Faces kept besides those in use.
@@ -49,28 +47,6 @@ void forEachCharacter(std::string_view s, std::size_t from, TTextEncoding encodi
             i += 1;
         }
     }
-}
-
-// The key of U+FFFD in UTF-8, which every bad sequence decodes to whatever its bytes: it does not
-// say what is drawn.
-constexpr std::uint32_t badUtf8Key = 0x10000u + 0xFFFD;
-
-// Whether s is one character as forEachCharacter splits it, and its key.
-bool singleCharacter(std::string_view s, TTextEncoding encoding, std::uint32_t& key) {
-    if (s.empty())
-        return false;
-    if (encoding == teUtf8) {
-        const Utf8Char c = DecodeUtf8At(s, 0);
-        key = 0x10000u + static_cast<std::uint32_t>(c.codePoint);
-        return c.length == s.size();
-    }
-    const auto b = static_cast<unsigned char>(s[0]);
-    if (s.size() == 1) {
-        key = b;
-        return true;
-    }
-    key = (b << 8) | static_cast<unsigned char>(s[1]);
-    return s.size() == 2 && IsLeadByte(b);
 }
 
 // Whether the advance of c in a text of its own is its glyph's advance as the font gives it: a
@@ -144,7 +120,7 @@ std::u16string DrawableText(std::string_view s, TTextEncoding encoding) {
 }
 
 void SetTextMeasureCache(bool enabled) {
-    measureCache = enabled;
+    FontFace::measureCache_ = enabled;
 }
 
 FontFace::FontFace(const TFont& f) : mono_(RequestFor(f, false)), smooth_(RequestFor(f, true)) {
@@ -179,19 +155,6 @@ FontFace::Character& FontFace::characterOnNewPage(std::uint32_t key) {
         pageSlot.store(page, std::memory_order_release);
     }
     return (*page)[key % CharacterPage];
-}
-
-const FontFace::Character* FontFace::typedEntry(std::uint32_t key, bool antialias) const {
-    const CharacterBlock* block = blocks_[key / BlockKeys].load(std::memory_order_acquire);
-    if (!block)
-        return nullptr;
-    const CharacterPageArray* page =
-        block->pages[key / CharacterPage % PagesPerBlock].load(std::memory_order_acquire);
-    if (!page)
-        return nullptr;
-    const Character& c = (*page)[key % CharacterPage];
-    const std::uint8_t wanted = antialias ? TypedSmooth : TypedMono;
-    return (c.typed.load(std::memory_order_acquire) & wanted) != 0 ? &c : nullptr;
 }
 
 const FontFace::Character* FontFace::typeCharacter(std::uint32_t key, std::string_view s,
@@ -269,7 +232,7 @@ int FontFace::measureCharacter(std::string_view character, TTextEncoding encodin
 
 int FontFace::width(std::string_view s, TTextEncoding encoding) {
     // One character, as playback measures what it draws: nothing to sum.
-    if (std::uint32_t key = 0; measureCache && singleCharacter(s, encoding, key)) {
+    if (std::uint32_t key = 0; measureCache_ && singleCharacter(s, encoding, key)) {
         const std::lock_guard<std::mutex> guard(lock_);
         return advanceOf(key, s, encoding);
     }
@@ -281,7 +244,7 @@ int FontFace::prefixWidth(std::string_view text, std::size_t length, TRunMeasure
                           TTextEncoding encoding) {
     if (length > text.size())
         length = text.size();
-    if (!measureCache)
+    if (!measureCache_)
         return length == 0 ? 0 : horizontalAdvance(DrawableText(text.substr(0, length), encoding));
     const std::lock_guard<std::mutex> guard(lock_);
     if (run.start != text.data() || run.face != this || run.settled > length) {
@@ -331,7 +294,7 @@ void FontFace::measureInk(Ink& ink, std::string_view character, TTextEncoding en
 
 int FontFace::widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink) {
     // One character, as playback bounds what it draws: both from its one entry.
-    if (std::uint32_t key = 0; measureCache && singleCharacter(s, encoding, key)) {
+    if (std::uint32_t key = 0; measureCache_ && singleCharacter(s, encoding, key)) {
         const std::lock_guard<std::mutex> guard(lock_);
         const Ink& known = characterInk(key, s, encoding);
         if (known.state == Ink::Known) {
@@ -385,8 +348,8 @@ TRect FontFace::inkBox(std::string_view s, TTextEncoding encoding) {
             box = united(box, moved);
             // The advance as width() gives it, from the same table.
             if (i + n < s.size())
-                x += measureCache ? advanceOf(key, bytes, encoding)
-                                  : horizontalAdvance(DrawableText(bytes, encoding));
+                x += measureCache_ ? advanceOf(key, bytes, encoding)
+                                   : horizontalAdvance(DrawableText(bytes, encoding));
             return true;
         });
     }
@@ -482,15 +445,6 @@ inline void FontFace::drawPlaced(TPixelImage& image, int x, int baselineY,
     drawPlacedWithOutlines(image, x, baselineY, glyphs, argb, antialias);
 }
 
-void FontFace::blitPlaced(TPixelImage& image, Fixed26 originX, Fixed26 originY,
-                          const PlacedGlyph& g, std::uint32_t argb) {
-    if (!g.inked)
-        return;
-    const Fixed26 gx = originX + g.dx, gy = originY + g.dy;
-    BlitGlyph(image, *g.bitmap, FloorToInt(gx) + g.left, gy.toInt() - g.top, g.width, g.height,
-              argb, g.gammaBlended);
-}
-
 void FontFace::drawPlacedWithOutlines(TPixelImage& image, int x, int baselineY,
                                       std::span<const PlacedGlyph> glyphs, std::uint32_t argb,
                                       bool antialias) {
@@ -529,7 +483,7 @@ void FontFace::drawArgb(TPixelImage& image, int x, int baselineY, std::string_vi
     if (image.isNull() || s.empty())
         return;
     // One character, as a message types out: its glyphs placed once, drawn from then on.
-    if (std::uint32_t key = 0; singleCharacter(s, encoding, key) && key != badUtf8Key) {
+    if (std::uint32_t key = 0; singleCharacter(s, encoding, key) && key != BadUtf8Key) {
         std::span<const PlacedGlyph> glyphs;
         {
             const std::lock_guard<std::mutex> guard(lock_);
@@ -550,24 +504,8 @@ void FontFace::drawArgb(TPixelImage& image, int x, int baselineY, std::string_vi
     drawPlaced(image, x, baselineY, placed.glyphs, argb, antialias);
 }
 
-TRect FontFace::drawBounded(TPixelImage& image, int x, int top, std::string_view s,
-                            TTextEncoding encoding, std::uint32_t argb, bool antialias) {
-    // One character with its ink known on its own, as drawArgb and widthAndInk would take it:
-    // typed before, it is drawn without the lock.
-    if (std::uint32_t key = 0;
-        !image.isNull() && measureCache && singleCharacter(s, encoding, key) && key != badUtf8Key) {
-        const Character* typed = typedEntry(key, antialias);
-        if (!typed)
-            typed = typeCharacter(key, s, encoding, antialias);
-        if (typed) {
-            const PlacedCharacter& placed = antialias ? *typed->smooth : typed->mono;
-            if (placed.single.alone)
-                blitPlaced(image, Fixed26::fromInt(x), Fixed26::fromInt(top + ascent_),
-                           placed.single, argb);
-            const EdgeRect& b = typed->ink.box;
-            return cellBounds(x, top, typed->advance, {b.x1, b.y1, b.x2 + 1, b.y2 + 1});
-        }
-    }
+TRect FontFace::drawThenBound(TPixelImage& image, int x, int top, std::string_view s,
+                              TTextEncoding encoding, std::uint32_t argb, bool antialias) {
     drawArgb(image, x, top + ascent_, s, encoding, argb, antialias);
     TRect ink;
     const int width = widthAndInk(s, encoding, ink);

@@ -15,9 +15,11 @@
 #include "Fixed26.h"
 #include "Font.h"
 #include "FontRequest.h"
+#include "GlyphBlit.h"
 #include "PixelImage.h"
 #include "Rect.h"
 #include "TextEncoding.h"
+#include "Utf8.h"
 
 #include <array>
 #include <atomic>
@@ -81,6 +83,9 @@ public:
     // cellBounds of what was drawn: a character typed out is looked up once for all of it.
     TRect drawBounded(TPixelImage& image, int x, int top, std::string_view s,
                       TTextEncoding encoding, std::uint32_t argb, bool antialias);
+
+    // For SetTextMeasureCache.
+    static inline std::atomic<bool> measureCache_{true};
 
 private:
     // A rectangle as inclusive edges; x2 < x1 (or y2 < y1) for one without width (height).
@@ -189,6 +194,14 @@ private:
         std::unique_ptr<PlacedCharacter> smooth; // made on first use
     };
     static constexpr std::uint8_t TypedMono = 1, TypedSmooth = 2;
+    // The key of U+FFFD in UTF-8, which every bad sequence decodes to whatever its bytes: it
+    // does not say what is drawn.
+    static constexpr std::uint32_t BadUtf8Key = 0x10000u + 0xFFFD;
+    // Whether s is one character as the text's encoding splits it, and its key.
+    static bool singleCharacter(std::string_view s, TTextEncoding encoding, std::uint32_t& key);
+    // drawBounded of any text but a character typed before.
+    TRect drawThenBound(TPixelImage& image, int x, int top, std::string_view s,
+                        TTextEncoding encoding, std::uint32_t argb, bool antialias);
     // The entry of key if it has been typed in that smoothing, found without the lock; null
     // otherwise.
     const Character* typedEntry(std::uint32_t key, bool antialias) const;
@@ -238,3 +251,66 @@ std::u16string DrawableText(std::string_view s, TTextEncoding encoding = teShift
 // For tests and benchmarks: false measures every text whole with the shaper instead of summing
 // cached advances. The two must agree.
 void SetTextMeasureCache(bool enabled);
+
+// Typing's path, in place in the canvas that types.
+
+inline bool FontFace::singleCharacter(std::string_view s, TTextEncoding encoding,
+                                      std::uint32_t& key) {
+    if (s.empty())
+        return false;
+    if (encoding == teUtf8) {
+        const Utf8Char c = DecodeUtf8At(s, 0);
+        key = 0x10000u + static_cast<std::uint32_t>(c.codePoint);
+        return c.length == s.size();
+    }
+    const auto b = static_cast<unsigned char>(s[0]);
+    if (s.size() == 1) {
+        key = b;
+        return true;
+    }
+    key = (b << 8) | static_cast<unsigned char>(s[1]);
+    return s.size() == 2 && IsLeadByte(b);
+}
+
+inline const FontFace::Character* FontFace::typedEntry(std::uint32_t key, bool antialias) const {
+    const CharacterBlock* block = blocks_[key / BlockKeys].load(std::memory_order_acquire);
+    if (!block)
+        return nullptr;
+    const CharacterPageArray* page =
+        block->pages[key / CharacterPage % PagesPerBlock].load(std::memory_order_acquire);
+    if (!page)
+        return nullptr;
+    const Character& c = (*page)[key % CharacterPage];
+    const std::uint8_t wanted = antialias ? TypedSmooth : TypedMono;
+    return (c.typed.load(std::memory_order_acquire) & wanted) != 0 ? &c : nullptr;
+}
+
+inline void FontFace::blitPlaced(TPixelImage& image, Fixed26 originX, Fixed26 originY,
+                                 const PlacedGlyph& g, std::uint32_t argb) {
+    if (!g.inked)
+        return;
+    const Fixed26 gx = originX + g.dx, gy = originY + g.dy;
+    BlitGlyph(image, *g.bitmap, FloorToInt(gx) + g.left, gy.toInt() - g.top, g.width, g.height,
+              argb, g.gammaBlended);
+}
+
+inline TRect FontFace::drawBounded(TPixelImage& image, int x, int top, std::string_view s,
+                                   TTextEncoding encoding, std::uint32_t argb, bool antialias) {
+    // One character with its ink known on its own, as drawArgb and widthAndInk would take it:
+    // typed before, it is drawn without the lock.
+    if (std::uint32_t key = 0; !image.isNull() && measureCache_ &&
+                               singleCharacter(s, encoding, key) && key != BadUtf8Key) {
+        const Character* typed = typedEntry(key, antialias);
+        if (!typed)
+            typed = typeCharacter(key, s, encoding, antialias);
+        if (typed) {
+            const PlacedCharacter& placed = antialias ? *typed->smooth : typed->mono;
+            if (placed.single.alone)
+                blitPlaced(image, Fixed26::fromInt(x), Fixed26::fromInt(top + ascent_),
+                           placed.single, argb);
+            const EdgeRect& b = typed->ink.box;
+            return cellBounds(x, top, typed->advance, {b.x1, b.y1, b.x2 + 1, b.y2 + 1});
+        }
+    }
+    return drawThenBound(image, x, top, s, encoding, argb, antialias);
+}
