@@ -1,8 +1,8 @@
 #pragma once
-// A run's list, laid out as the run plays it: a line at a time when the run reaches the end of
-// what has been laid, and a page's depth of lines while the run holds a key wait, so that memory
-// holds a page or two of nodes besides the message's text, however long the message, and no
-// frame that types has a page to lay. The list is node for node the one BuildList
+// A run's list, laid out as the run plays it: a page's depth of lines as the run begins and
+// while it holds a key wait, and a line at a time when the run reaches the end of what has been
+// laid, so that memory holds a page or two of nodes besides the message's text, however long the
+// message, and no frame that types has a page to lay. The list is node for node the one BuildList
 // lays in one go; the layout keeps its font, character wait and outline apart from the run's,
 // swapping them in only while it lays.
 #include "engine/GrowingLayout.h"

@@ -61,8 +61,8 @@ public:
 };
 
 // A list laid out while it plays (GrowingLayout.h): the core has more of it laid before it
-// plays a node that the layout may still change, and lays ahead while the reader holds a key
-// wait, so that the frames that type the text after it need lay nothing.
+// plays a node that the layout may still change, and lays ahead as the run begins and while the
+// reader holds a key wait, so that the frames that type the text after them need lay nothing.
 class TListSource {
 public:
     virtual ~TListSource() = default;
