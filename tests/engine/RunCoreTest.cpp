@@ -192,4 +192,65 @@ TEST(RunCoreTest, TheCursorIsReadOnceAtTheStart) {
     engine.EndRun();
 }
 
+// A face that names the kinds it follows is told of those nodes alone, in the order played;
+// the core counts every node it plays, and tells of a timed wait's beginning only while asked.
+TEST(RunCoreTest, AFaceIsToldOfTheKindsItFollowsAndTheCoreCountsEveryNode) {
+    class FollowingFace final : public TRunFace {
+    public:
+        bool Reached(const TRunEvent& event) override {
+            if (event.Kind == TRunEvent::rePlayed)
+                kinds.push_back(event.Node->Kind);
+            else if (event.Kind == TRunEvent::reWaitBegins)
+                ++waitBegins;
+            return true;
+        }
+        std::vector<std::int32_t> kinds;
+        int waitBegins = 0;
+    };
+    struct Played {
+        std::vector<std::int32_t> kinds;
+        int waitBegins = 0;
+        long long counted = 0;
+    };
+    const AnsiString text("A<B>B<W1>C#<C=clRed>D");
+    auto play = [&](std::uint32_t kinds, bool waitBegins) {
+        TMessageOut engine;
+        engine.UseOwnLineHeights();
+        engine.FRight = 200;
+        engine.FBottom = 60;
+        engine.FDefaultWait = 60;
+        ClockedTarget target;
+        FollowingFace face;
+        TMsgNode* head = engine.BeginRun(target, text, EFF_CHAR_KEYWAIT);
+        TRunCore core(engine, target, false,
+                      {.time = TRunTime::rtGiven, .played = true, .playedKinds = kinds}, face);
+        target.core = &core;
+        core.ReportWaitBegins(waitBegins);
+        core.Begin(head, text, TRunMicros(0));
+        core.Advance(std::chrono::seconds(10));
+        EXPECT_TRUE(core.Settle());
+        EXPECT_EQ(core.State(), TRunState::rsFinished);
+        Played played{face.kinds, face.waitBegins, core.Played()};
+        engine.EndRun();
+        return played;
+    };
+    const Played all = play(~std::uint32_t{0}, true);
+    ASSERT_GT(all.kinds.size(), 8u);
+    EXPECT_EQ(all.counted, static_cast<long long>(all.kinds.size()));
+    EXPECT_GT(all.waitBegins, 0);
+    const std::uint32_t textAndColour = 1u << NODE_TEXT | 1u << NODE_COLOR;
+    for (const auto& [kinds, waitBegins] :
+         {std::pair{textAndColour, true}, std::pair{std::uint32_t{0}, false}}) {
+        SCOPED_TRACE(kinds);
+        const Played some = play(kinds, waitBegins);
+        std::vector<std::int32_t> followed;
+        for (const std::int32_t kind : all.kinds)
+            if (kinds >> kind & 1u)
+                followed.push_back(kind);
+        EXPECT_EQ(some.kinds, followed);
+        EXPECT_EQ(some.counted, all.counted);
+        EXPECT_EQ(some.waitBegins, waitBegins ? all.waitBegins : 0);
+    }
+}
+
 } // namespace
