@@ -101,16 +101,3 @@ int CharacterCount(const AnsiString& piece, TTextEncoding encoding) {
     return CharacterCount(piece.view(), encoding);
 }
 
-int CharacterCount(std::string_view piece, TTextEncoding encoding) {
-    // As CharLengthAt reads a text walked from its first byte: every step lands on a
-    // character's start, where a Shift-JIS lead byte begins two bytes (the second may lie past
-    // the end).
-    int characters = 0;
-    for (std::size_t i = 0; i < piece.size(); ++characters) {
-        if (encoding == teUtf8)
-            i += DecodeUtf8At(piece, i).length;
-        else
-            i += IsLeadByte(static_cast<unsigned char>(piece[i])) ? 2 : 1;
-    }
-    return characters;
-}

@@ -23,6 +23,7 @@
 //   nothing is escaped: it closes at its first '>'. With escapes off no token is an escape.
 #include "platform/AnsiString.h"
 #include "platform/TextEncoding.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 #include <string_view>
@@ -135,5 +136,18 @@ inline bool IsEscapedByte(const AnsiString& text, int pos) {
 
 // The number of characters in the bytes of piece, read from its own first byte.
 int CharacterCount(const AnsiString& piece, TTextEncoding encoding);
-// The same of bytes not held in a string of their own.
-int CharacterCount(std::string_view piece, TTextEncoding encoding);
+// The same of bytes not held in a string of their own. In place: the run counts every text node
+// it plays, most of them one character.
+inline int CharacterCount(std::string_view piece, TTextEncoding encoding) {
+    // As CharLengthAt reads a text walked from its first byte: every step lands on a
+    // character's start, where a Shift-JIS lead byte begins two bytes (the second may lie past
+    // the end).
+    int characters = 0;
+    for (std::size_t i = 0; i < piece.size(); ++characters) {
+        if (encoding == teUtf8)
+            i += DecodeUtf8At(piece, i).length;
+        else
+            i += IsLeadByte(static_cast<unsigned char>(piece[i])) ? 2 : 1;
+    }
+    return characters;
+}

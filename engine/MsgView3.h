@@ -69,6 +69,11 @@ enum TNodeKind : std::int32_t {
     NODE_EMPHASIS = 21,
 };
 
+// Whether a node of kind changes the font: its size, its style or its colour.
+constexpr bool ChangesFont(std::int32_t kind) {
+    return kind >= NODE_SIZEUP && kind <= NODE_COLOR;
+}
+
 // What a node asks of the driver that plays the list, once its drawing is done.
 struct TPlayRequest {
     enum TKind { prNone, prTimedWait, prKeyWait };

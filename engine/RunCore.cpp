@@ -368,11 +368,5 @@ std::string TRunCore::utf8Of(const TMsgNode& node) const {
 }
 
 long long TRunCore::charactersIn(const TMsgNode& node) const {
-    const std::string_view bytes = text_->SubView(node.Start, node.Length);
-    // A message types out a character a node: one byte is one character in either encoding,
-    // and so are a Shift-JIS lead byte and the byte after it.
-    if (bytes.size() == 1 || (bytes.size() == 2 && engine_.FEncoding != teUtf8 &&
-                              IsLeadByte(static_cast<unsigned char>(bytes[0]))))
-        return 1;
-    return CharacterCount(bytes, engine_.FEncoding);
+    return CharacterCount(text_->SubView(node.Start, node.Length), engine_.FEncoding);
 }

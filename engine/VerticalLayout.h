@@ -17,12 +17,6 @@
 int LineLength(const TMessageOut& engine);
 int PageDepth(const TMessageOut& engine);
 
-// The page rectangle of a stretch of a line along pixels from the line's start and across
-// pixels down from the page's first line (FLineTop plus any offset within the line), length
-// long and thickness thick: a cell's place is its top-left corner.
-inline TRect PlaceOnPage(const TMessageOut& engine, long long along, long long across, int length,
-                         int thickness);
-
 // With digits set across (FVertical and FDigitsAcross), a run of digits (ASCII or full-width)
 // is laid as one character, so that no line breaks inside it and the canvas sees it whole
 // wherever it is measured or drawn: two or three of them it sets across in one em, more it
@@ -35,7 +29,10 @@ inline int HeldOnPage(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT32_MIN / 2, INT32_MAX / 2));
 }
 
-// In place: every character typed asks it.
+// The page rectangle of a stretch of a line along pixels from the line's start and across
+// pixels down from the page's first line (FLineTop plus any offset within the line), length
+// long and thickness thick: a cell's place is its top-left corner. In place: every character
+// typed asks it.
 inline TRect PlaceOnPage(const TMessageOut& engine, long long along, long long across, int length,
                          int thickness) {
     if (!engine.FVertical) {

@@ -62,9 +62,6 @@ bool shiftJisConvertsCleanly(std::string_view bytes) {
     thread_local ShiftJisPairs pairs;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
-    // A node of a typed character: its one pair.
-    if (size == 2 && IsLeadByte(p[0]))
-        return pairs.names(p[0], p[1]);
     for (std::size_t i = 0; i < size;) {
         const unsigned char b = p[i];
         // ASCII and the half-width katakana: a character each.

@@ -26,9 +26,3 @@ std::string TextToUtf8(std::string_view bytes, TTextEncoding encoding);
 // for text that converts cleanly (a U+FFFD written as a character, a byte Shift-JIS leaves
 // unused), never yes for text that does not.
 bool ConvertsCleanly(std::string_view bytes, TTextEncoding encoding);
-// The same, told in place for the one ASCII character a node often is.
-inline bool ConvertsCleanlyInPlace(std::string_view bytes, TTextEncoding encoding) {
-    if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80)
-        return true;
-    return ConvertsCleanly(bytes, encoding);
-}

@@ -473,8 +473,6 @@ void FontFace::drawPlacedWithOutlines(TPixelImage& image, int x, int baselineY,
 
 void FontFace::draw(TPixelImage& image, int x, int baselineY, std::string_view s,
                     TTextEncoding encoding, TColor colour, bool antialias) {
-    if (image.isNull() || s.empty())
-        return;
     drawArgb(image, x, baselineY, s, encoding, argbOf(colour), antialias);
 }
 

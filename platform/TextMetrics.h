@@ -84,10 +84,11 @@ public:
     TRect drawBounded(TPixelImage& image, int x, int top, std::string_view s,
                       TTextEncoding encoding, std::uint32_t argb, bool antialias);
 
-    // For SetTextMeasureCache.
-    static inline std::atomic<bool> measureCache_{true};
-
 private:
+    // Off only for tests and benchmarks (SetTextMeasureCache).
+    static inline std::atomic<bool> measureCache_{true};
+    friend void SetTextMeasureCache(bool enabled);
+
     // A rectangle as inclusive edges; x2 < x1 (or y2 < y1) for one without width (height).
     struct EdgeRect {
         int x1 = 0, y1 = 0, x2 = -1, y2 = -1;

@@ -134,11 +134,7 @@ void Player::takeChangedRects(std::vector<Rect>& out) {
     // Sized rather than emptied and filled again: a host's vector mostly holds as many
     // rectangles as the frame before.
     out.resize(rects.size());
-    // Mostly one, the character typed.
-    if (rects.size() == 1)
-        out.front() = toRect(rects.front());
-    else
-        std::transform(rects.begin(), rects.end(), out.begin(), toRect);
+    std::transform(rects.begin(), rects.end(), out.begin(), toRect);
     target.changed.clear();
 }
 

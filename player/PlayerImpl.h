@@ -92,8 +92,6 @@ struct Player::Impl : TRunFace {
         }
         const TRunCore* const run = core.get();
         // A run that a handler replaced by starting another is not touched again.
-        if (event.Kind == TRunEvent::rePlayed)
-            return playedNode(*event.Node, event.Characters) && core.get() == run;
         return reported(event) && core.get() == run;
     }
 
@@ -149,11 +147,11 @@ struct Player::Impl : TRunFace {
             // Nothing shown: nothing to follow.
             if (node.Length <= 0)
                 return true;
-            clean = ConvertsCleanlyInPlace(text.SubView(node.Start, node.Length), engine.FEncoding);
+            clean = ConvertsCleanly(text.SubView(node.Start, node.Length), engine.FEncoding);
         }
         if (History::follows(node.Kind))
             history.played(node, clean, text);
-        if (TextEvents::follows(node.Kind) && !textEvents.counted(node, characters)) {
+        if (TextEvents::follows(node.Kind)) {
             std::vector<Event> seen;
             textEvents.played(node, characters, text, engine, *target->Canvas(), seen);
             if (!seen.empty() && !notifyAll(seen))

@@ -5,21 +5,8 @@ namespace msgview {
 namespace {
 
 bool takesNoTime(int kind) {
-    switch (kind) {
-    case NODE_SIZEUP:
-    case NODE_SIZEDOWN:
-    case NODE_PLAIN:
-    case NODE_BOLD:
-    case NODE_ITALIC:
-    case NODE_COLOR:
-    case NODE_FAST:
-    case NODE_NORMAL:
-    case NODE_SLOW:
-    case NODE_OUTLINE:
-        return true;
-    default:
-        return false;
-    }
+    return ChangesFont(kind) || kind == NODE_FAST || kind == NODE_NORMAL || kind == NODE_SLOW ||
+           kind == NODE_OUTLINE;
 }
 
 } // namespace

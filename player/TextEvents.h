@@ -19,18 +19,14 @@ public:
     // LineBegun and PageBegun events, without their times).
     void played(const TMsgNode& node, long long characters, const AnsiString& text,
                 const TMessageOut& engine, TCanvas& canvas, std::vector<Event>& out) {
-        if (!counted(node, characters))
-            follow(node, characters, text, engine, canvas, out);
-    }
-    // Without places a text node is only counted, and the line it begins reported to no one:
-    // the most a typed character asks, here without a call. Whether node was, so that played
-    // need not be called.
-    bool counted(const TMsgNode& node, long long characters) {
-        if (node.Kind != NODE_TEXT || places_ || node.Length <= 0)
-            return false;
-        linePending_ = false;
-        shown_ += characters;
-        return true;
+        // Without places a text node is only counted, and the line it begins reported to no
+        // one: the most a typed character asks, here without a call.
+        if (node.Kind == NODE_TEXT && !places_ && node.Length > 0) {
+            linePending_ = false;
+            shown_ += characters;
+            return;
+        }
+        follow(node, characters, text, engine, canvas, out);
     }
     // Whether played does anything with a node of kind: the others need not be handed over.
     static constexpr bool follows(std::int32_t kind) {
