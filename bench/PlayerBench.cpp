@@ -21,6 +21,7 @@
 #include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -68,11 +69,11 @@ struct Scene {
         picture.fill(Qt::white);
         player.start(text);
     }
-    void restartIfDone(const std::string& text, benchmark::State& state) {
+    template <class Timer> void restartIfDone(const std::string& text, Timer& timer) {
         if (done()) {
-            state.PauseTiming();
+            timer.PauseTiming();
             restart(text);
-            state.ResumeTiming();
+            timer.ResumeTiming();
         }
         if (player.state() == msgview::State::KeyWait)
             player.press();
@@ -110,20 +111,34 @@ PlayedPages playedPages(const std::string& text) {
     return out;
 }
 
-void playerTypingFrame(benchmark::State& state) {
-    const std::string text = message().text.str();
-    const PlayedPages played = playedPages(text);
-    Scene scene(16);
-    for (auto _ : state) {
-        scene.restartIfDone(text, state);
-        scene.frame();
-        if (scene.player.state() == msgview::State::KeyWait) {
+// The player typing the message over and over, a frame at a time. Timer is what times the
+// frames (benchmark::State, or a Stopwatch): stopped around what a typing frame leaves out.
+class PlayerTyping {
+public:
+    PlayerTyping() : text_(message().text.str()) {}
+
+    template <class Timer> void frame(Timer& timer) {
+        scene_.restartIfDone(text_, timer);
+        scene_.frame();
+        if (scene_.player.state() == msgview::State::KeyWait) {
             // The reader reads the page: an idle frame, timed by page_end_idle_frame.
-            state.PauseTiming();
-            scene.frame();
-            state.ResumeTiming();
+            timer.PauseTiming();
+            scene_.frame();
+            timer.ResumeTiming();
         }
     }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    Scene scene_{16};
+};
+
+void playerTypingFrame(benchmark::State& state) {
+    PlayerTyping typing;
+    const PlayedPages played = playedPages(typing.text());
+    for (auto _ : state)
+        typing.frame(state);
     state.counters["clears"] = static_cast<double>(played.pages);
     state.counters["frames"] = static_cast<double>(played.frames);
     // A play's idle frames at key waits, left out.
@@ -149,38 +164,115 @@ void playerPageEndIdleFrame(benchmark::State& state) {
     }
 }
 
-void floorTypingFrame(benchmark::State& state) {
-    QImage picture(409, 217, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    TPixelImage target(picture.bits(), 409, 217, static_cast<int>(picture.bytesPerLine()),
-                       TPixelFormat::Rgb32);
-    std::vector<std::uint32_t> texture(409 * 217);
-    const TPixelImage background(409, 217, TPixelFormat::Rgb32);
-    const CachedGlyphs placed = PlaceCachedGlyphs(message(), 409, 217);
-    std::size_t i = 0;
-    std::vector<msgview::Rect> rects(1);
-    for (auto _ : state) {
-        const std::size_t at = i++ % placed.glyphs.size();
-        const CachedGlyph& g = placed.glyphs[at];
+// The floor of PlayerTyping: the same characters' glyphs blitted from the cache at places worked
+// out beforehand, a frame each, and their rectangles uploaded.
+class FloorTyping {
+public:
+    FloorTyping() {
+        picture_.fill(Qt::white);
+        ClearPage(target_, background_);
+    }
+
+    template <class Timer> void frame(Timer& timer) {
+        const std::size_t at = next_++ % placed_.glyphs.size();
+        const CachedGlyph& g = placed_.glyphs[at];
         TRect r = g.changed.Intersected({0, 0, 409, 217});
         if (at == 0) {
             // Starting over, as the player starts the message again: not timed.
-            state.PauseTiming();
-            ClearPage(target, background);
-            state.ResumeTiming();
+            timer.PauseTiming();
+            ClearPage(target_, background_);
+            timer.ResumeTiming();
         } else if (g.pageStart) {
-            ClearPage(target, background);
+            ClearPage(target_, background_);
             r = {0, 0, 409, 217};
         }
-        BlitCachedGlyph(target, g);
-        rects[0] = {r.Left, r.Top, r.Width(), r.Height()};
-        upload(picture, texture, rects);
+        BlitCachedGlyph(target_, g);
+        rects_[0] = {r.Left, r.Top, r.Width(), r.Height()};
+        upload(picture_, texture_, rects_);
     }
-    state.counters["clears"] = static_cast<double>(placed.pages - 1);
-    state.counters["frames"] = static_cast<double>(placed.glyphs.size());
-    state.counters["inkless"] = static_cast<double>(
-        std::count_if(placed.glyphs.begin(), placed.glyphs.end(),
-                      [](const CachedGlyph& g) { return g.bitmap == nullptr; }));
+    const CachedGlyphs& placed() const { return placed_; }
+
+private:
+    QImage picture_{409, 217, QImage::Format_RGB32};
+    TPixelImage target_{picture_.bits(), 409, 217, static_cast<int>(picture_.bytesPerLine()),
+                        TPixelFormat::Rgb32};
+    std::vector<std::uint32_t> texture_ = std::vector<std::uint32_t>(409 * 217);
+    const TPixelImage background_{409, 217, TPixelFormat::Rgb32};
+    const CachedGlyphs placed_ = PlaceCachedGlyphs(message(), 409, 217);
+    std::size_t next_ = 0;
+    std::vector<msgview::Rect> rects_ = std::vector<msgview::Rect>(1);
+};
+
+void floorTypingFrame(benchmark::State& state) {
+    FloorTyping typing;
+    for (auto _ : state)
+        typing.frame(state);
+    const std::vector<CachedGlyph>& glyphs = typing.placed().glyphs;
+    state.counters["clears"] = static_cast<double>(typing.placed().pages - 1);
+    state.counters["frames"] = static_cast<double>(glyphs.size());
+    state.counters["inkless"] = static_cast<double>(std::count_if(
+        glyphs.begin(), glyphs.end(), [](const CachedGlyph& g) { return g.bitmap == nullptr; }));
+}
+
+// The time of what runs between ResumeTiming and PauseTiming, as benchmark::State keeps it.
+class Stopwatch {
+public:
+    void ResumeTiming() { from_ = std::chrono::steady_clock::now(); }
+    void PauseTiming() { elapsed_ += std::chrono::steady_clock::now() - from_; }
+    double nanoseconds() const {
+        return std::chrono::duration<double, std::nano>(elapsed_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point from_;
+    std::chrono::steady_clock::duration elapsed_{};
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// player/typing_frame against its floor with both under the same conditions: an iteration times
+// a block of the player's typing frames and a block of the floor's, one after the other (which
+// goes first alternates), so that what the machine does to its clock rate or its caches in the
+// meantime falls on both. A block is long enough that each starts with the other's code and data
+// out of the way only a small part of its time. "ratio" is the median over the iterations of
+// the player's block time over the floor's, immune to the blocks that another process
+// interrupts; "player_ns" and "floor_ns" are the medians of a frame's time in the blocks.
+void pairedTypingFrame(benchmark::State& state) {
+    constexpr int Block = 500;
+    PlayerTyping player;
+    FloorTyping floor;
+    std::vector<double> ratios, playerNs, floorNs;
+    const auto block = [](auto& typing) {
+        Stopwatch watch;
+        watch.ResumeTiming();
+        for (int i = 0; i < Block; ++i)
+            typing.frame(watch);
+        watch.PauseTiming();
+        return watch.nanoseconds() / Block;
+    };
+    bool playerFirst = true;
+    for (auto _ : state) {
+        double p = 0, f = 0;
+        if (playerFirst) {
+            p = block(player);
+            f = block(floor);
+        } else {
+            f = block(floor);
+            p = block(player);
+        }
+        playerFirst = !playerFirst;
+        ratios.push_back(p / f);
+        playerNs.push_back(p);
+        floorNs.push_back(f);
+    }
+    state.counters["ratio"] = median(ratios);
+    state.counters["player_ns"] = median(playerNs);
+    state.counters["floor_ns"] = median(floorNs);
+    state.counters["frames_per_block"] = Block;
 }
 
 void playerIdleFrame(benchmark::State& state) {
@@ -210,6 +302,7 @@ int main(int argc, char** argv) {
         [] {
             benchmark::RegisterBenchmark("player/typing_frame", playerTypingFrame);
             benchmark::RegisterBenchmark("floor/typing_frame", floorTypingFrame);
+            benchmark::RegisterBenchmark("paired/typing_frame", pairedTypingFrame);
             benchmark::RegisterBenchmark("player/page_end_idle_frame", playerPageEndIdleFrame);
             benchmark::RegisterBenchmark("player/idle_frame", playerIdleFrame);
             benchmark::RegisterBenchmark("floor/idle_frame", floorIdleFrame);
