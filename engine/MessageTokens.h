@@ -26,6 +26,7 @@
 #include "platform/Utf8.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -148,6 +149,28 @@ inline int CharacterCount(std::string_view piece, TTextEncoding encoding) {
             i += DecodeUtf8At(piece, i).length;
         else
             i += IsLeadByte(static_cast<unsigned char>(piece[i])) ? 2 : 1;
+    }
+    return characters;
+}
+// The characters of the pieces that bytes is cut into, each counted as CharacterCount counts
+// it on its own: the pieces end at ends, offsets into bytes in ascending order (the text of
+// nodes played one after another, told in one go).
+inline long long CharacterCount(std::string_view bytes, std::span<const std::uint32_t> ends,
+                                TTextEncoding encoding) {
+    long long characters = 0;
+    std::size_t from = 0;
+    for (const std::uint32_t e : ends) {
+        const std::size_t end = e < bytes.size() ? e : bytes.size();
+        // A Shift-JIS lead byte that ends a piece steps past it; the next piece starts at its
+        // own first byte all the same.
+        const std::string_view piece = bytes.substr(0, end);
+        for (std::size_t i = from; i < end; ++characters) {
+            if (encoding == teUtf8)
+                i += DecodeUtf8At(piece, i).length;
+            else
+                i += IsLeadByte(static_cast<unsigned char>(piece[i])) ? 2 : 1;
+        }
+        from = end > from ? end : from;
     }
     return characters;
 }

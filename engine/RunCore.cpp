@@ -5,13 +5,15 @@
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <utility>
 
 TRunCore::TRunCore(TMessageOut& engine, TDrawTarget& target, bool planes, TSetup setup,
                    TRunFace& face)
     : engine_(engine), target_(target), planes_(planes), setup_(setup), face_(face),
       reportedKinds_(setup.played ? setup.playedKinds : 0),
       recordedKinds_(reportedKinds_ | 1u << NODE_TEXT | 1u << NODE_NEWLINE | 1u << NODE_SCROLL |
-                     1u << NODE_CLEAR | 1u << NODE_MARK) {}
+                     1u << NODE_CLEAR | 1u << NODE_MARK),
+      holdsText_(setup.textInRuns && (reportedKinds_ >> NODE_TEXT & 1u) != 0) {}
 
 TRunCore::~TRunCore() {
     givePlayedBack();
@@ -34,6 +36,7 @@ void TRunCore::givePlayedBack() {
 }
 
 void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TListSource* source) {
+    heldCount_ = 0;
     givePlayedBack();
     engine_.FreeList(node_);
     node_ = head;
@@ -60,6 +63,7 @@ void TRunCore::Begin(TMsgNode* head, const AnsiString& text, TRunMicros now, TLi
 }
 
 void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRunMicros now) {
+    heldCount_ = 0;
     givePlayedBack();
     engine_.FreeList(node_);
     node_ = nullptr;
@@ -76,6 +80,8 @@ void TRunCore::BeginWait(const TPlayRequest& request, const TMsgNode& node, TRun
 }
 
 void TRunCore::Resume(const TRest& rest) {
+    // The text played up to here is told before its characters are counted as rest has them.
+    TellHeldText();
     now_ = rest.now;
     clock_ = rest.clock;
     charactersSinceKeyWait_ = rest.charactersSinceKeyWait;
@@ -197,8 +203,12 @@ bool TRunCore::walk() {
 
         // No node that has an event asks for a wait, so when a face starts another run from
         // its event, this one is not touched again.
-        if (recorded(played.Kind) && !record(played))
+        if (played.Kind == NODE_TEXT && holdsText_) {
+            if (!hold(played))
+                return false;
+        } else if (recorded(played.Kind) && !record(played)) {
             return false;
+        }
         if (request.Kind == TPlayRequest::prKeyWait) {
             if (!beginKeyWait(played))
                 return false;
@@ -212,7 +222,7 @@ bool TRunCore::walk() {
 
 bool TRunCore::record(const TMsgNode& played) {
     const long long characters = played.Kind == NODE_TEXT ? charactersIn(played) : 0;
-    if (reports(played.Kind) && !face_.Reached({TRunEvent::rePlayed, {}, {}, &played, characters}))
+    if (reports(played.Kind) && !tell({TRunEvent::rePlayed, {}, {}, &played, characters}))
         return false;
     switch (played.Kind) {
     case NODE_TEXT:
@@ -231,13 +241,13 @@ bool TRunCore::record(const TMsgNode& played) {
     case NODE_SCROLL:
         if (setup_.backlog)
             newBacklogEntry();
-        return face_.Reached({TRunEvent::reScrolled});
+        return tell({TRunEvent::reScrolled});
     case NODE_CLEAR:
         if (setup_.backlog)
             newBacklogEntry();
-        return face_.Reached({TRunEvent::reCleared});
+        return tell({TRunEvent::reCleared});
     case NODE_MARK:
-        return face_.Reached({TRunEvent::reMark, {}, utf8Of(played)});
+        return tell({TRunEvent::reMark, {}, utf8Of(played)});
     default:
         return true;
     }
@@ -251,7 +261,7 @@ void TRunCore::newBacklogEntry() {
 }
 
 bool TRunCore::beginTimedWait(std::int32_t ms) {
-    if (reportWaitBegins_ && !face_.Reached({TRunEvent::reWaitBegins}))
+    if (reportWaitBegins_ && !tell({TRunEvent::reWaitBegins}))
         return false;
     // The hold is read once, as the wait begins: a press during the wait does not shorten it.
     // Once the hold is let go, the pace starts again.
@@ -274,6 +284,9 @@ bool TRunCore::beginTimedWait(std::int32_t ms) {
 }
 
 bool TRunCore::beginKeyWait(const TMsgNode& node) {
+    // The auto mode's delay counts the characters held.
+    if (!TellHeldText())
+        return false;
     skipping_ = false;
     state_ = TRunState::rsKeyWait;
     keyWaitSettled_ = false;
@@ -360,7 +373,26 @@ bool TRunCore::finish() {
     node_ = nullptr;
     source_ = nullptr;
     state_ = TRunState::rsFinished;
-    return face_.Reached({TRunEvent::reFinished});
+    return tell({TRunEvent::reFinished});
+}
+
+bool TRunCore::tellHeld() {
+    const int count = std::exchange(heldCount_, 0);
+    const TMsgNode run{NODE_TEXT, 0, 0, heldStart_, heldEnd_ - heldStart_, nullptr};
+    const std::string_view bytes = text_->SubView(run.Start, run.Length);
+    const std::span<const std::uint32_t> ends(heldEnds_, static_cast<std::size_t>(count));
+    const long long characters = CharacterCount(bytes, ends, engine_.FEncoding);
+    charactersSinceKeyWait_ += characters;
+    if (setup_.backlog) {
+        // Each node converted on its own, as record converts it.
+        std::size_t from = 0;
+        for (const std::uint32_t e : ends) {
+            const std::size_t end = std::max(from, std::min<std::size_t>(e, bytes.size()));
+            backlog_.back() += TextToUtf8(bytes.substr(from, end - from), engine_.FEncoding);
+            from = end;
+        }
+    }
+    return face_.Reached({TRunEvent::rePlayed, {}, {}, &run, characters, ends});
 }
 
 std::string TRunCore::utf8Of(const TMsgNode& node) const {

@@ -19,6 +19,8 @@
 #include "platform/Rect.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,8 @@ struct TRunEvent {
         reMark,       // "<@name>"; Name: the name as UTF-8
         reFinished,   // the list has been played to its end
         // Only when the setup asks: Node has just been played (drawn, its font or line set),
-        // before anything else it brings (its key wait, its mark) is reported.
+        // before anything else it brings (its key wait, its mark) is reported. Text the run
+        // holds (TSetup::textInRuns) is reported later, before anything played after it.
         rePlayed,
     };
     TKind Kind;
@@ -44,6 +47,10 @@ struct TRunEvent {
     const TMsgNode* Node = nullptr;
     // rePlayed of a text node: the characters it showed, counted once for every listener.
     long long Characters = 0;
+    // rePlayed of text held in a run: Node stands for text nodes that followed each other in
+    // the message, its Start and Length covering them all, its other fields 0; these are where
+    // each of them ended, as byte offsets from Node's Start, in order. Empty otherwise.
+    std::span<const std::uint32_t> PieceEnds{};
 };
 
 // A face, as the core sees it.
@@ -108,6 +115,12 @@ public:
         // With played: the kinds of node reported, a bit each (1 << kind). Every node played is
         // counted (Played) whether it is reported or not.
         std::uint32_t playedKinds = ~std::uint32_t{0};
+        // With text nodes reported: the text nodes played one after another, each beginning
+        // where the one before ended in the message, are held and reported as one (see
+        // PieceEnds), before the run reports anything else and when the face asks
+        // (TellHeldText); a face that reads of text only its place in the message and its
+        // characters then hears from the core once a run of text instead of once a character.
+        bool textInRuns = false;
     };
 
     // A run on target, whose canvas the engine measures and draws on; with planes, the scroll
@@ -165,7 +178,9 @@ public:
         TRunMicros::rep keyWaitStart = 0; // rsKeyWait: when it began, for the blink and auto
         long long charactersSinceKeyWait = 0;
     };
-    TRest Rest() const {
+    // The text held is reported first.
+    TRest Rest() {
+        TellHeldText();
         return {state_, now_, clock_, waitDeadline_, keyWaitStart_, charactersSinceKeyWait_};
     }
     // Takes rest's times, the run having been played to the same node and into the same kind
@@ -174,8 +189,13 @@ public:
     void Resume(const TRest& rest);
 
     TRunState State() const { return state_; }
-    // The nodes played since Begin; while rePlayed is reported, the node reported included.
+    // The nodes played since Begin; while rePlayed is reported, the node reported included
+    // (and, for text held, those played after it).
     long long Played() const { return playedNodes_; }
+    // Reports the text held (TSetup::textInRuns) now, for a face about to read what it was told
+    // of it; returns what the face's Reached did. What the run holds when it goes or begins
+    // again (its text may have gone) is not reported; Resume reports it first.
+    bool TellHeldText() { return heldCount_ == 0 || tellHeld(); }
     // Whether a timed wait's beginning is reported (reWaitBegins): as the core is made, it is.
     // A face that only sometimes reads the hold asks for it only then.
     void ReportWaitBegins(bool on) { reportWaitBegins_ = on; }
@@ -191,6 +211,19 @@ private:
     bool walk();
     void layAhead();
     bool record(const TMsgNode& played);
+    // Tells the face of event, after the text held.
+    bool tell(const TRunEvent& event) { return TellHeldText() && face_.Reached(event); }
+    // text, just played, is held: with the text held before it when it follows on from it.
+    bool hold(const TMsgNode& text) {
+        if (heldCount_ != 0 && (text.Start != heldEnd_ || heldCount_ == HeldMost) && !tellHeld())
+            return false;
+        if (heldCount_ == 0)
+            heldStart_ = text.Start;
+        heldEnd_ = text.Start + text.Length;
+        heldEnds_[heldCount_++] = static_cast<std::uint32_t>(heldEnd_ - heldStart_);
+        return true;
+    }
+    bool tellHeld();
     void newBacklogEntry();
     bool beginTimedWait(std::int32_t ms);
     bool beginKeyWait(const TMsgNode& node);
@@ -226,6 +259,16 @@ private:
     // something of.
     const std::uint32_t reportedKinds_;
     const std::uint32_t recordedKinds_;
+    const bool holdsText_;
+
+    // The text held: from heldStart_ up to heldEnd_ (1-based), in heldCount_ nodes, where each
+    // ended as an offset from heldStart_. Reported once a run's worth at the most, so what is
+    // held never grows with the message.
+    static constexpr int HeldMost = 64;
+    std::int32_t heldStart_ = 0;
+    std::int32_t heldEnd_ = 0;
+    int heldCount_ = 0;
+    std::uint32_t heldEnds_[HeldMost]{};
 
     TMsgNode* node_ = nullptr; // the next node to play; the list from here on is ours
     // Played nodes not given back yet, in the order played.

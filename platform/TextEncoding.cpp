@@ -58,8 +58,12 @@ private:
     std::array<bool, 256> learnt_{};
 };
 
-bool shiftJisConvertsCleanly(std::string_view bytes) {
+ShiftJisPairs& threadsPairs() {
     thread_local ShiftJisPairs pairs;
+    return pairs;
+}
+
+bool shiftJisConvertsCleanly(std::string_view bytes, ShiftJisPairs& pairs) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size;) {
@@ -106,5 +110,34 @@ std::string TextToUtf8(std::string_view bytes, TTextEncoding encoding) {
 }
 
 bool ConvertsCleanly(std::string_view bytes, TTextEncoding encoding) {
-    return encoding == teUtf8 ? utf8ConvertsCleanly(bytes) : shiftJisConvertsCleanly(bytes);
+    return encoding == teUtf8 ? utf8ConvertsCleanly(bytes)
+                              : shiftJisConvertsCleanly(bytes, threadsPairs());
+}
+
+bool EachConvertsCleanly(std::string_view bytes, std::span<const std::uint32_t> ends,
+                         TTextEncoding encoding) {
+    // One pass over all the pieces, each read as ConvertsCleanly reads it on its own: no
+    // character may run on into the next piece.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    ShiftJisPairs* pairs = encoding == teUtf8 ? nullptr : &threadsPairs();
+    std::size_t i = 0;
+    for (const std::uint32_t end : ends) {
+        if (end < i || end > bytes.size())
+            return false;
+        if (pairs) {
+            while (i < end) {
+                const unsigned char b = p[i];
+                if (b < 0x80 || (b >= 0xA1 && b <= 0xDF))
+                    ++i;
+                else if (i + 1 < end && IsLeadByte(b) && pairs->names(b, p[i + 1]))
+                    i += 2;
+                else
+                    return false;
+            }
+        } else if (!utf8ConvertsCleanly(bytes.substr(i, end - i))) {
+            return false;
+        }
+        i = end;
+    }
+    return i == bytes.size();
 }

@@ -6,6 +6,8 @@
 // multi-byte character is ever '<', '>' or '#'.
 #include "AnsiString.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,3 +28,10 @@ std::string TextToUtf8(std::string_view bytes, TTextEncoding encoding);
 // for text that converts cleanly (a U+FFFD written as a character, a byte Shift-JIS leaves
 // unused), never yes for text that does not.
 bool ConvertsCleanly(std::string_view bytes, TTextEncoding encoding);
+
+// Whether each of the pieces bytes is cut into converts cleanly on its own (ConvertsCleanly):
+// the pieces end at ends, offsets into bytes in ascending order, the last of them bytes.size().
+// Pieces that each do convert cleanly convert as one, their bytes together, as they convert one
+// after another. False for ends that do not cut bytes so.
+bool EachConvertsCleanly(std::string_view bytes, std::span<const std::uint32_t> ends,
+                         TTextEncoding encoding);

@@ -97,19 +97,24 @@ std::string Player::fontInUse() const {
 }
 
 long long Player::charactersShown() const {
+    impl_->catchUp();
     return state() == State::Idle ? 0 : impl_->textEvents.shown();
 }
 
 const std::vector<std::string>& Player::backlog() const {
     static const std::vector<std::string> none;
+    impl_->catchUp();
     return impl_->core ? impl_->backlog.entries(impl_->text) : none;
 }
 
 const std::vector<HistoryEntry>& Player::history() const {
+    impl_->catchUp();
     return impl_->history.entries(impl_->text);
 }
 
 void Player::clearHistory() {
+    // What was shown before goes with the rest.
+    impl_->catchUp();
     impl_->history.clear();
 }
 
@@ -231,7 +236,10 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
                                         TRunCore::TSetup{.time = TRunTime::rtGiven,
                                                          .draw = true,
                                                          .played = true,
-                                                         .playedKinds = Impl::followedKinds()},
+                                                         .playedKinds = Impl::followedKinds(),
+                                                         // Text told in runs, unless each
+                                                         // character is an event.
+                                                         .textInRuns = !options_.textEvents},
                                         p);
     p.core->ReportWaitBegins(false);
     p.textEvents.begin(p.box, options_.textEvents);

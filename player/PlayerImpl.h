@@ -4,6 +4,7 @@
 // Shared by the files that make up the player (Player.cpp, SavedPosition.cpp).
 #include "player/Player.h"
 
+#include "engine/MessageTokens.h"
 #include "engine/MsgView3.h"
 #include "engine/PagedList.h"
 #include "engine/RunClock.h"
@@ -67,6 +68,7 @@ struct Player::Impl : TRunFace {
 
     // Gives back the list and the run's resources; the pixels stay as they are.
     void dropRun() {
+        catchUp();
         if (handlerCalls.inHandler()) {
             if (core)
                 retired.push_back(std::move(core));
@@ -134,21 +136,46 @@ struct Player::Impl : TRunFace {
             return notifyAll(seen) && notify(Event::Type::Finished);
         }
         case TRunEvent::rePlayed:
-            return playedNode(*event.Node, event.Characters);
+            return playedNode(event);
         }
         return true;
     }
 
-    // A played node to the history, the text events (reported at once) and the backlog, each
-    // that follows its kind. Returns false as notify does.
-    bool playedNode(const TMsgNode& node, long long characters) {
-        bool clean = false;
-        if (node.Kind == NODE_TEXT) {
-            // Nothing shown: nothing to follow.
-            if (node.Length <= 0)
-                return true;
-            clean = ConvertsCleanly(text.SubView(node.Start, node.Length), engine.FEncoding);
+    // A played node, or a run of text the core held, to the history, the text events (reported
+    // at once) and the backlog. Returns false as notify does.
+    bool playedNode(const TRunEvent& event) {
+        const TMsgNode& node = *event.Node;
+        if (node.Kind != NODE_TEXT)
+            return follow(node, 0, false);
+        // Nothing shown: nothing to follow.
+        if (node.Length <= 0)
+            return true;
+        const std::string_view bytes = text.SubView(node.Start, node.Length);
+        if (event.PieceEnds.size() <= 1)
+            return follow(node, event.Characters, ConvertsCleanly(bytes, engine.FEncoding));
+        // Nodes that each convert cleanly are one piece in the history and the backlog, as
+        // they would have joined them one after another.
+        if (EachConvertsCleanly(bytes, event.PieceEnds, engine.FEncoding))
+            return follow(node, event.Characters, true);
+        std::uint32_t from = 0;
+        for (const std::uint32_t end : event.PieceEnds) {
+            TMsgNode piece = node;
+            piece.Start = node.Start + static_cast<std::int32_t>(from);
+            piece.Length = static_cast<std::int32_t>(end - from);
+            from = end;
+            if (piece.Length <= 0)
+                continue;
+            const std::string_view own = text.SubView(piece.Start, piece.Length);
+            if (!follow(piece, CharacterCount(own, engine.FEncoding),
+                        ConvertsCleanly(own, engine.FEncoding)))
+                return false;
         }
+        return true;
+    }
+
+    // node to each of the history, the text events and the backlog that follows its kind; for
+    // text, characters shown and whether its bytes convert cleanly.
+    bool follow(const TMsgNode& node, long long characters, bool clean) {
         if (History::follows(node.Kind))
             history.played(node, clean, text);
         if (TextEvents::follows(node.Kind)) {
@@ -162,6 +189,12 @@ struct Player::Impl : TRunFace {
         if (Backlog::follows(node.Kind))
             backlog.played(node, clean);
         return true;
+    }
+
+    // The text the run holds is told now, before what it was told of is read.
+    void catchUp() {
+        if (core)
+            core->TellHeldText();
     }
 
     // One step of skipToEnd: a key wait answered as the host's own press would (the hurry

@@ -3,6 +3,7 @@
 // time (the frame-driven player); key waits answered through FKeyWaiting; the cursor read once.
 #include "engine/RunCore.h"
 
+#include "engine/MessageTokens.h"
 #include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,107 @@ TEST(RunCoreTest, AFaceIsToldOfTheKindsItFollowsAndTheCoreCountsEveryNode) {
         EXPECT_EQ(some.kinds, followed);
         EXPECT_EQ(some.counted, all.counted);
         EXPECT_EQ(some.waitBegins, waitBegins ? all.waitBegins : 0);
+    }
+}
+
+// What a face is told, a text node at a time.
+struct Told {
+    TRunEvent::TKind kind;
+    std::int32_t nodeKind = -1, start = 0, length = 0;
+    long long characters = 0;
+    friend bool operator==(const Told&, const Told&) = default;
+};
+class LoggingFace final : public TRunFace {
+public:
+    bool Reached(const TRunEvent& event) override {
+        if (event.Kind != TRunEvent::rePlayed || event.Node->Kind != NODE_TEXT ||
+            event.PieceEnds.empty()) {
+            const TMsgNode* n = event.Node;
+            told.push_back({event.Kind, n ? n->Kind : -1, n ? n->Start : 0, n ? n->Length : 0,
+                            event.Characters});
+            return true;
+        }
+        ++runs;
+        longest = std::max(longest, event.PieceEnds.size());
+        // Each node of the run as it would have been told on its own.
+        long long characters = 0;
+        std::uint32_t from = 0;
+        for (const std::uint32_t end : event.PieceEnds) {
+            const std::int32_t start = event.Node->Start + static_cast<std::int32_t>(from);
+            const std::int32_t length = static_cast<std::int32_t>(end - from);
+            const long long own = CharacterCount(text->SubView(start, length), teShiftJis);
+            told.push_back({TRunEvent::rePlayed, NODE_TEXT, start, length, own});
+            characters += own;
+            from = end;
+        }
+        EXPECT_EQ(from, static_cast<std::uint32_t>(event.Node->Length));
+        EXPECT_EQ(characters, event.Characters);
+        return true;
+    }
+    const AnsiString* text = nullptr;
+    std::vector<Told> told;
+    int runs = 0;
+    std::size_t longest = 0;
+};
+
+// Text held in runs is told as the nodes one by one would have told it: every node's place and
+// characters, in the same order among the other events (each run before anything played after
+// it), a run breaking where the next node does not follow on in the message and after 64 nodes;
+// and text held is told when the face asks.
+TEST(RunCoreTest, TextToldInRunsIsTheTextToldNodeByNode) {
+    // A run longer than 64 characters, bytes that are no character, a mark, tags between
+    // characters, a break and a key wait.
+    const AnsiString text(std::string(70, 'a') + "<B>bc\x81\xFF<@m>d<W1>e#\x93\xFA\x96\x7B<KEY>fg");
+    // What a face that keeps the text follows: not the waits between characters, which, told
+    // of, would end every run.
+    const std::uint32_t followed = 1u << NODE_TEXT | 1u << NODE_BOLD | 1u << NODE_MARK |
+                                   1u << NODE_LINE | 1u << NODE_NEWLINE | 1u << NODE_KEYWAIT;
+    auto play = [&](bool inRuns, bool askMidway) {
+        TMessageOut engine;
+        engine.UseOwnLineHeights();
+        engine.FRight = 2000;
+        engine.FBottom = 60;
+        engine.FDefaultWait = 60;
+        ClockedTarget target;
+        LoggingFace face;
+        face.text = &text;
+        TMsgNode* head = engine.BeginRun(target, text, EFF_CHAR_KEYWAIT);
+        TRunCore core(engine, target, false,
+                      {.time = TRunTime::rtGiven,
+                       .played = true,
+                       .playedKinds = followed,
+                       .textInRuns = inRuns},
+                      face);
+        target.core = &core;
+        // Told of, each wait's beginning would end a run.
+        core.ReportWaitBegins(false);
+        core.Begin(head, text, TRunMicros(0));
+        if (askMidway) {
+            // Five characters typed: held, until asked for.
+            core.Advance(std::chrono::milliseconds(250));
+            EXPECT_TRUE(core.Settle());
+            const std::size_t before = face.told.size();
+            EXPECT_TRUE(core.TellHeldText());
+            EXPECT_GT(face.told.size(), before);
+            EXPECT_EQ(face.runs, 1);
+        }
+        for (int i = 0; i < 100 && core.State() != TRunState::rsFinished; ++i) {
+            engine.FKeyWaiting = false;
+            core.Advance(std::chrono::seconds(10));
+            EXPECT_TRUE(core.Settle());
+        }
+        EXPECT_EQ(core.State(), TRunState::rsFinished);
+        engine.EndRun();
+        return face;
+    };
+    const LoggingFace byNode = play(false, false);
+    ASSERT_EQ(byNode.runs, 0);
+    for (const bool askMidway : {false, true}) {
+        SCOPED_TRACE(askMidway);
+        const LoggingFace inRuns = play(true, askMidway);
+        EXPECT_EQ(inRuns.told, byNode.told);
+        EXPECT_EQ(inRuns.longest, 64u);
+        EXPECT_LT(inRuns.runs, 12);
     }
 }
 

@@ -113,4 +113,46 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ConvertsCleanlyBytes, testing::Values(teShif
                              return std::string(info.param == teUtf8 ? "utf8" : "sjis");
                          });
 
+// A text cut into pieces, as a run of text nodes is: clean in one pass exactly when each piece
+// is clean on its own. Every cut of the cases' texts joined two at a time, a pair's two bytes
+// put in pieces of their own among them; ends that do not cut the text are no cut.
+TEST(EachConvertsCleanlyTest, OnePassAsEachPieceOnItsOwn) {
+    long long cuts = 0;
+    for (const Case& a : cases)
+        for (const Case& b : cases) {
+            if (a.encoding != b.encoding)
+                continue;
+            const std::string bytes = std::string(a.bytes) + std::string(b.bytes);
+            if (bytes.empty() || bytes.size() > 10)
+                continue;
+            // Every way of cutting bytes: bit i of cut set cuts after byte i.
+            for (unsigned cut = 0; cut < 1u << (bytes.size() - 1); ++cut) {
+                std::vector<std::uint32_t> ends;
+                bool each = true;
+                std::size_t from = 0;
+                for (std::size_t i = 0; i < bytes.size(); ++i)
+                    if (i + 1 == bytes.size() || (cut >> i & 1u)) {
+                        ends.push_back(static_cast<std::uint32_t>(i + 1));
+                        each =
+                            each && ConvertsCleanly(bytes.substr(from, i + 1 - from), a.encoding);
+                        from = i + 1;
+                    }
+                ASSERT_EQ(EachConvertsCleanly(bytes, ends, a.encoding), each)
+                    << testing::PrintToString(bytes) << " cut " << cut;
+                ++cuts;
+            }
+        }
+    EXPECT_GT(cuts, 10000);
+    const std::uint32_t descending[] = {2, 1, 3};
+    const std::uint32_t short_[] = {1, 2};
+    const std::uint32_t past[] = {4};
+    const std::uint32_t none[] = {0, 0, 3};
+    for (const TTextEncoding encoding : {teShiftJis, teUtf8}) {
+        EXPECT_FALSE(EachConvertsCleanly("abc", descending, encoding));
+        EXPECT_FALSE(EachConvertsCleanly("abc", short_, encoding));
+        EXPECT_FALSE(EachConvertsCleanly("abc", past, encoding));
+        EXPECT_TRUE(EachConvertsCleanly("abc", none, encoding)) << "empty pieces";
+    }
+}
+
 } // namespace

@@ -475,4 +475,72 @@ TEST(PlayerHistoryTest, TheSameAskedAtEveryStepOrOnlyAtTheEnd) {
     }
 }
 
+// What a player's handler reads as an event comes.
+struct Seen {
+    msgview::Event::Type type;
+    std::vector<Kept> history;
+    std::vector<std::string> backlog;
+    long long shown;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+// Told a character at a time (with text events) or in runs of characters (without), the player
+// keeps the same history, backlog and count of characters: as its handlers read them at every
+// event, and at the end. Bytes that are no character keep the pieces around them apart either
+// way.
+TEST(PlayerHistoryTest, TheSameWhetherTheTextIsToldByTheCharacterOrInRuns) {
+    struct Messages {
+        Encoding encoding;
+        std::vector<std::string> texts;
+    };
+    const Messages sets[] = {
+        {Encoding::ShiftJis,
+         {"\x93\xFA\x96\x7B\x81#ab\xFF<B>c\x85\x40<@m>d<KEY>\x82\xA0\x82",
+          "\x82\xA0\x82\xA2\x82\xA4#\x80\xA0\xFD"
+          "e<W1>fghijklmnopqrstuvwxyz0123456789#x\x81"}},
+        {Encoding::Utf8,
+         {"\xE6\x97\xA5\xE3\x81#ab\xFF<B>c\xC0\x80<@m>d<KEY>\xE3\x81\x82\xE3",
+          "\xEF\xBF\xBD\xED\xA0\x80#\xE3\x81\x82"
+          "e<W1>fghijklmnopqrstuvwxyz0123456789#x\xE3"}},
+    };
+    for (const Effect effect : {Effect::CharKeyWait, Effect::CharScroll, Effect::KeyWait}) {
+        for (const Messages& set : sets) {
+            SCOPED_TRACE(static_cast<int>(effect));
+            msgview::Options byCharacter = limitedTo(0);
+            byCharacter.effect = effect;
+            byCharacter.encoding = set.encoding;
+            byCharacter.textEvents = true;
+            msgview::Options inRuns = byCharacter;
+            inRuns.textEvents = false;
+            PlayersSideBySide players({10, 10, 60, 60}, byCharacter, inRuns);
+            std::vector<Seen> seen[2];
+            msgview::Player* both[2] = {&players.first, &players.second};
+            for (int i = 0; i < 2; ++i) {
+                msgview::Player& player = *both[i];
+                std::vector<Seen>& log = seen[i];
+                player.onEvent([&player, &log](const msgview::Event& e) {
+                    using Type = msgview::Event::Type;
+                    if (e.type == Type::Character || e.type == Type::LineBegun ||
+                        e.type == Type::PageBegun)
+                        return;
+                    log.push_back({e.type, keptLines(player.history()), player.backlog(),
+                                   player.charactersShown()});
+                });
+            }
+            for (const std::string& text : set.texts) {
+                ASSERT_TRUE(players.first.start(text));
+                ASSERT_TRUE(players.second.start(text));
+                for (int i = 0; i < 2000 && players.first.state() != msgview::State::Finished; ++i)
+                    players.step();
+                EXPECT_EQ(players.second.state(), msgview::State::Finished);
+                EXPECT_EQ(players.second.charactersShown(), players.first.charactersShown());
+                EXPECT_EQ(players.second.backlog(), players.first.backlog());
+            }
+            ASSERT_GT(seen[0].size(), 4u);
+            EXPECT_EQ(seen[1], seen[0]);
+            EXPECT_EQ(keptLines(players.second.history()), keptLines(players.first.history()));
+        }
+    }
+}
+
 } // namespace
