@@ -69,15 +69,6 @@ struct Scene {
         picture.fill(Qt::white);
         player.start(text);
     }
-    template <class Timer> void restartIfDone(const std::string& text, Timer& timer) {
-        if (done()) {
-            timer.PauseTiming();
-            restart(text);
-            timer.ResumeTiming();
-        }
-        if (player.state() == msgview::State::KeyWait)
-            player.press();
-    }
     void frame() {
         player.advance(Frame);
         player.takeChangedRects(rects);
@@ -117,15 +108,22 @@ class PlayerTyping {
 public:
     PlayerTyping() : text_(message().text.str()) {}
 
+    // As a game's frame goes: the state read once, then the time given.
     template <class Timer> void frame(Timer& timer) {
-        scene_.restartIfDone(text_, timer);
-        scene_.frame();
-        if (scene_.player.state() == msgview::State::KeyWait) {
-            // The reader reads the page: an idle frame, timed by page_end_idle_frame.
+        const msgview::State state = scene_.player.state();
+        if (state == msgview::State::Finished || state == msgview::State::Idle) {
+            timer.PauseTiming();
+            scene_.restart(text_);
+            timer.ResumeTiming();
+        } else if (state == msgview::State::KeyWait) {
+            // The reader reads the page (an idle frame, timed by page_end_idle_frame), then
+            // answers.
             timer.PauseTiming();
             scene_.frame();
             timer.ResumeTiming();
+            scene_.player.press();
         }
+        scene_.frame();
     }
     const std::string& text() const { return text_; }
 
@@ -236,23 +234,24 @@ double median(std::vector<double> v) {
 
 // player/typing_frame against its floor with both under the same conditions: an iteration times
 // a block of the player's typing frames and a block of the floor's, one after the other (which
-// goes first alternates), so that what the machine does to its clock rate or its caches in the
-// meantime falls on both. A block is long enough that each starts with the other's code and data
-// out of the way only a small part of its time. "ratio" is the median over the iterations of
-// the player's block time over the floor's, immune to the blocks that another process
-// interrupts; "player_ns" and "floor_ns" are the medians of a frame's time in the blocks.
+// goes first alternates), so that what the machine does to its clock rate in the meantime falls
+// on both. A block types the message once through: what the other block did to the caches then
+// costs each a small part of its time, as it meets each character's data about as often as a
+// run on its own does. "ratio" is the median over the iterations of the player's block time
+// over the floor's, immune to the blocks that another process interrupts; "player_ns" and
+// "floor_ns" are the medians of a frame's time in the blocks.
 void pairedTypingFrame(benchmark::State& state) {
-    constexpr int Block = 500;
     PlayerTyping player;
     FloorTyping floor;
+    const int frames = static_cast<int>(floor.placed().glyphs.size());
     std::vector<double> ratios, playerNs, floorNs;
-    const auto block = [](auto& typing) {
+    const auto block = [frames](auto& typing) {
         Stopwatch watch;
         watch.ResumeTiming();
-        for (int i = 0; i < Block; ++i)
+        for (int i = 0; i < frames; ++i)
             typing.frame(watch);
         watch.PauseTiming();
-        return watch.nanoseconds() / Block;
+        return watch.nanoseconds() / frames;
     };
     bool playerFirst = true;
     for (auto _ : state) {
@@ -272,7 +271,7 @@ void pairedTypingFrame(benchmark::State& state) {
     state.counters["ratio"] = median(ratios);
     state.counters["player_ns"] = median(playerNs);
     state.counters["floor_ns"] = median(floorNs);
-    state.counters["frames_per_block"] = Block;
+    state.counters["frames_per_block"] = frames;
 }
 
 void playerIdleFrame(benchmark::State& state) {
