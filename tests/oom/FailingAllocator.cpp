@@ -60,6 +60,14 @@ bool AllocationFailure::failed() const {
     return failedOne;
 }
 
+AllocationFailure::Pause::Pause() : counting_(counting) {
+    counting = false;
+}
+
+AllocationFailure::Pause::~Pause() {
+    counting = counting_;
+}
+
 AllocationFailure::Counting::Counting() {
     counting = true;
 }

@@ -25,6 +25,19 @@ public:
     // Whether the allocation chosen has failed.
     bool failed() const;
 
+    // Held where a stretch calls back into the test (an event handler), whose own allocations
+    // are not what is tested.
+    class Pause {
+    public:
+        Pause();
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        bool counting_;
+    };
+
 private:
     struct Counting {
         Counting();
