@@ -150,13 +150,15 @@ struct Player::Impl : TRunFace {
     }
 
     // The end of a run that ran out of memory, as a run that finishes ends: its resources go and
-    // the host has a Finished event that says why. An event that runs out of memory itself is
-    // not sent.
+    // the host has a Finished event that says why. What the step cut short drew may not have
+    // been shown: the whole target is, which needs no memory (ChangedRects). An event that runs
+    // out of memory itself is not sent.
     void reportRanOut() {
         ranOutReported = true;
         engine.EndRun();
+        if (target)
+            target->Refresh(target->Whole());
         try {
-            writeBack();
             notify(Event::Type::Finished, OutOfMemoryText);
         } catch (const HandlerOutOfMemory& host) {
             std::rethrow_exception(host.thrown);

@@ -75,6 +75,10 @@ struct Played {
     std::vector<msgview::HistoryLine> historyLines; // of the message's own entry
     long long shown = 0;
     State state = State::Idle;
+    // Everything takeChangedRects gave, and the pixels that differ from the picture played on
+    // and lie outside all of them.
+    std::vector<msgview::Rect> changed;
+    long long changedUntold = 0;
     friend bool operator==(const Played& a, const Played& b) {
         if (a.historyLines.size() != b.historyLines.size())
             return false;
@@ -83,13 +87,14 @@ struct Played {
                 a.historyLines[i].end != b.historyLines[i].end)
                 return false;
         return a.pixels == b.pixels && a.events == b.events && a.backlog == b.backlog &&
-               a.shown == b.shown && a.state == b.state;
+               a.shown == b.shown && a.state == b.state && a.changedUntold == b.changedUntold;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const Played& p) {
     out << p.events.size() << " events, " << p.shown << " characters, state "
-        << static_cast<int>(p.state) << ", backlog";
+        << static_cast<int>(p.state) << ", " << p.changedUntold
+        << " pixels changed untold, backlog";
     for (const std::string& entry : p.backlog)
         out << " \"" << entry << '"';
     return out;
@@ -119,9 +124,9 @@ msgview::Options optionsOf(const Case& c) {
 Played play(Player& player, TPixelImage& picture, const Case& c,
             AllocationFailure* failure = nullptr) {
     paintPattern(picture);
+    const TPixelImage before = picture.copy();
     player.setTarget(bufferOf(picture));
     player.setTextBox({5, 5, 140, 30});
-    player.setOptions(optionsOf(c));
     Played played;
     player.onEvent([&](const Event& e) {
         const AllocationFailure::Pause pause;
@@ -138,9 +143,26 @@ Played play(Player& player, TPixelImage& picture, const Case& c,
             ADD_FAILURE() << "std::bad_alloc escaped the player";
         }
     };
+    // Asked for between the steps as a host asks for them, in the count too.
+    std::vector<msgview::Rect> rects;
+    auto askAsAHostDoes = [&] {
+        call([&] {
+            player.takeChangedRects(rects);
+            (void)player.backlog();
+            (void)player.history();
+            (void)player.save();
+            (void)player.fontInUse();
+        });
+        played.changed.insert(played.changed.end(), rects.begin(), rects.end());
+    };
     std::string error;
     bool started = false;
-    call([&] { started = player.start(c.message, &error); });
+    const msgview::Options options = optionsOf(c);
+    call([&] {
+        // Options that run out of memory as they are set fail the start that follows.
+        player.setOptions(options);
+        started = player.start(c.message, &error);
+    });
     if (!started) {
         EXPECT_TRUE(failure && failure->failed()) << error;
         EXPECT_NE(error.find("memory"), std::string::npos) << error;
@@ -155,6 +177,7 @@ Played play(Player& player, TPixelImage& picture, const Case& c,
             call([&] { player.press(); });
         else
             call([&] { player.advance(std::chrono::milliseconds(16)); });
+        askAsAHostDoes();
     }
     // A run that runs out of memory ends as if it had finished, where it stood.
     played.state = player.state();
@@ -170,17 +193,62 @@ Played play(Player& player, TPixelImage& picture, const Case& c,
     const auto* bits = picture.constBits();
     played.pixels.assign(bits, bits + static_cast<std::ptrdiff_t>(picture.bytesPerLine()) *
                                           picture.height());
+    player.takeChangedRects(rects);
+    played.changed.insert(played.changed.end(), rects.begin(), rects.end());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != before.pixel(x, y) &&
+                std::none_of(
+                    played.changed.begin(), played.changed.end(), [x, y](const msgview::Rect& r) {
+                        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                    }))
+                ++played.changedUntold;
     player.onEvent({});
     return played;
 }
 
+// Lines longer than a string holds in its own room, so that making their text allocates.
 const Case cases[] = {
-    {"a page at a time", msgview::Effect::KeyWait, "あいう#えお#かき", false},
-    {"lines and pages", msgview::Effect::LineKeyWait, "あいう#えお#かき", false},
-    {"characters and pages", msgview::Effect::CharKeyWait, "あい<clRed>う#えお#か<@m>き", true},
-    {"scrolling lines", msgview::Effect::LineScroll, "あい#うえ#おか#きく", false},
-    {"scrolling characters", msgview::Effect::CharScroll, "あい#うえ#おか", true},
+    {"a page at a time", msgview::Effect::KeyWait, "あいうえおかき#くけこさしすせ#そたちつて",
+     false},
+    {"lines and pages", msgview::Effect::LineKeyWait, "あいうえおかき#くけこさしすせ#そたちつて",
+     false},
+    {"characters and pages", msgview::Effect::CharKeyWait,
+     "あいう<clRed>えおか#きくけこさし#すせ<@m>そたち", true},
+    {"scrolling lines", msgview::Effect::LineScroll,
+     "あいうえおかき#くけこさしすせ#そたちつてとな#にぬねのはひ", false},
+    {"scrolling characters", msgview::Effect::CharScroll, "あいうえおか#きくけこさし#すせそたちつ",
+     true},
 };
+
+bool startsWith(const std::string& s, const std::string& start) {
+    return s.compare(0, start.size(), start) == 0;
+}
+
+// What a run that ran out of memory showed and told is what the whole run shows and tells up to
+// where it stopped: the events before its end, the lines and the backlog's entries (the last of
+// each perhaps cut short).
+void expectShownBefore(const Played& part, const Played& whole) {
+    if (part.events.empty())
+        return;
+    ASSERT_LE(part.events.size() - 1, whole.events.size());
+    for (std::size_t i = 0; i + 1 < part.events.size(); ++i)
+        ASSERT_EQ(part.events[i], whole.events[i]) << "event " << i;
+    ASSERT_LE(part.historyLines.size(), whole.historyLines.size());
+    for (std::size_t i = 0; i < part.historyLines.size(); ++i) {
+        const std::string& text = part.historyLines[i].text;
+        const std::string& all = whole.historyLines[i].text;
+        EXPECT_TRUE(i + 1 < part.historyLines.size() ? text == all : startsWith(all, text))
+            << "history line " << i << ": \"" << text << "\" of \"" << all << '"';
+    }
+    ASSERT_LE(part.backlog.size(), whole.backlog.size());
+    for (std::size_t i = 0; i < part.backlog.size(); ++i) {
+        const std::string& text = part.backlog[i];
+        const std::string& all = whole.backlog[i];
+        EXPECT_TRUE(i + 1 < part.backlog.size() ? text == all : startsWith(all, text))
+            << "backlog entry " << i << ": \"" << text << "\" of \"" << all << '"';
+    }
+}
 
 class PlayerOomTest : public ::testing::TestWithParam<Case> {};
 
@@ -196,7 +264,9 @@ TEST_P(PlayerOomTest, RunningOutOfMemoryReachesNoHostAndLeavesThePlayerWhole) {
         ForgetFaces();
         ForgetFontSets();
         Player player;
-        play(player, picture, c, &f);
+        const Played failed = play(player, picture, c, &f);
+        EXPECT_EQ(failed.changedUntold, 0) << "a change the host was never told of";
+        expectShownBefore(failed, expected);
         if (!f.failed())
             return;
         ASSERT_EQ(play(player, picture, c), expected) << "played again after memory ran out";
