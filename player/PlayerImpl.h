@@ -220,7 +220,10 @@ struct Player::Impl : TRunFace {
             std::vector<Event> seen;
             textEvents.finished(engine, seen);
             engine.EndRun();
-            return notifyAll(seen) && notify(Event::Type::Finished);
+            // A list whose layout ran out of memory ends where it could not be laid.
+            return notifyAll(seen) &&
+                   notify(Event::Type::Finished,
+                          paged && paged->RanOutOfMemory() ? OutOfMemoryText : "");
         }
         case TRunEvent::rePlayed:
             return playedNode(*event.Node, event.Characters);

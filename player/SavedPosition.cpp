@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,10 @@ bool Player::resumeRun(std::string_view message, std::string* taken, const Saved
             *error = why;
         return false;
     };
+    // Options that ran out of memory as they were set are not the ones the position was saved
+    // with.
+    if (p.optionsLost)
+        throw std::bad_alloc();
     if (position.version != SavedPosition::CurrentVersion)
         return fail("the saved position is of another version of the player");
     if (position.message != messageDigest(message))
@@ -230,6 +235,9 @@ bool Player::resumeRun(std::string_view message, std::string* taken, const Saved
     p.replayTo = -1;
     p.engine.FWaitEnabled = true;
     if (p.core->Played() != position.nodes || p.core->State() != runStateOf(position.state)) {
+        // A list cut short for lack of memory may not reach where the position lies.
+        if (p.paged && p.paged->RanOutOfMemory())
+            throw std::bad_alloc();
         kept.restore();
         return fail("the saved position lies nowhere in this message");
     }

@@ -25,6 +25,7 @@ using msgview::Player;
 using msgview::State;
 
 constexpr int PictureWidth = 150, PictureHeight = 60;
+constexpr std::size_t PictureBytes = std::size_t{PictureWidth} * PictureHeight * 4;
 
 // The chunks of nodes held once the pool has carved on past the chunk it was carving: that one
 // goes back with its last node, and so does every other all of whose nodes have gone back.
@@ -105,6 +106,8 @@ struct Case {
     msgview::Effect effect;
     std::string message;
     bool textEvents;
+    // Resumed from where it was saved at its first key wait, rather than started.
+    bool resumed = false;
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -122,7 +125,7 @@ msgview::Options optionsOf(const Case& c) {
 // call made inside failure's count when there is one. A start that runs out of memory must say
 // so and leave the player idle; a call that plays on, end the run as if it had finished.
 Played play(Player& player, TPixelImage& picture, const Case& c,
-            AllocationFailure* failure = nullptr) {
+            AllocationFailure* failure = nullptr, const msgview::SavedPosition& from = {}) {
     paintPattern(picture);
     const TPixelImage before = picture.copy();
     player.setTarget(bufferOf(picture));
@@ -161,12 +164,17 @@ Played play(Player& player, TPixelImage& picture, const Case& c,
     call([&] {
         // Options that run out of memory as they are set fail the start that follows.
         player.setOptions(options);
-        started = player.start(c.message, &error);
+        started =
+            c.resumed ? player.resume(c.message, from, &error) : player.start(c.message, &error);
     });
     if (!started) {
         EXPECT_TRUE(failure && failure->failed()) << error;
-        EXPECT_NE(error.find("memory"), std::string::npos) << error;
+        EXPECT_EQ(error, "memory ran out");
         EXPECT_EQ(player.state(), State::Idle);
+        EXPECT_TRUE(
+            picture.constScanLine(0) &&
+            std::equal(picture.constBits(), picture.constBits() + PictureBytes, before.constBits()))
+            << "the target is not as it was";
         return played;
     }
     for (int step = 0; step < 1000; ++step) {
@@ -191,8 +199,7 @@ Played play(Player& player, TPixelImage& picture, const Case& c,
     if (!player.history().empty())
         played.historyLines = player.history().back().lines;
     const auto* bits = picture.constBits();
-    played.pixels.assign(bits, bits + static_cast<std::ptrdiff_t>(picture.bytesPerLine()) *
-                                          picture.height());
+    played.pixels.assign(bits, bits + PictureBytes);
     player.takeChangedRects(rects);
     played.changed.insert(played.changed.end(), rects.begin(), rects.end());
     for (int y = 0; y < picture.height(); ++y)
@@ -219,7 +226,23 @@ const Case cases[] = {
      "あいうえおかき#くけこさしすせ#そたちつてとな#にぬねのはひ", false},
     {"scrolling characters", msgview::Effect::CharScroll, "あいうえおか#きくけこさし#すせそたちつ",
      true},
+    {"resumed at a key wait", msgview::Effect::CharKeyWait,
+     "あいうえおかき#くけこさしすせ#そたちつて", true, true},
 };
+
+// Where c's message rests at its first key wait, played as c says.
+msgview::SavedPosition firstKeyWait(const Case& c, TPixelImage& picture) {
+    paintPattern(picture);
+    Player player;
+    player.setTarget(bufferOf(picture));
+    player.setTextBox({5, 5, 140, 30});
+    player.setOptions(optionsOf(c));
+    EXPECT_TRUE(player.start(c.message));
+    for (int step = 0; step < 1000 && player.state() != State::KeyWait; ++step)
+        player.advance(std::chrono::milliseconds(16));
+    EXPECT_EQ(player.state(), State::KeyWait);
+    return player.save();
+}
 
 bool startsWith(const std::string& s, const std::string& start) {
     return s.compare(0, start.size(), start) == 0;
@@ -255,8 +278,10 @@ class PlayerOomTest : public ::testing::TestWithParam<Case> {};
 TEST_P(PlayerOomTest, RunningOutOfMemoryReachesNoHostAndLeavesThePlayerWhole) {
     const Case& c = GetParam();
     TPixelImage picture(PictureWidth, PictureHeight, TPixelFormat::Rgb32);
+    const msgview::SavedPosition from =
+        c.resumed ? firstKeyWait(c, picture) : msgview::SavedPosition{};
     Player fresh;
-    const Played expected = play(fresh, picture, c);
+    const Played expected = play(fresh, picture, c, nullptr, from);
     ASSERT_EQ(expected.state, State::Finished);
     const std::size_t chunks = nodeChunksHeldAfterCarvingOn();
     const std::int64_t failures = ForEachAllocationFailure([&](AllocationFailure& f) {
@@ -264,12 +289,18 @@ TEST_P(PlayerOomTest, RunningOutOfMemoryReachesNoHostAndLeavesThePlayerWhole) {
         ForgetFaces();
         ForgetFontSets();
         Player player;
-        const Played failed = play(player, picture, c, &f);
+        const Played failed = play(player, picture, c, &f, from);
         EXPECT_EQ(failed.changedUntold, 0) << "a change the host was never told of";
         expectShownBefore(failed, expected);
+        // A run that finished without saying it ran out of memory showed everything.
+        if (!failed.events.empty() && failed.events.back().type == Event::Type::Finished &&
+            failed.events.back().name.empty()) {
+            ASSERT_EQ(failed, expected) << "a run cut short finished as if whole";
+        }
         if (!f.failed())
             return;
-        ASSERT_EQ(play(player, picture, c), expected) << "played again after memory ran out";
+        ASSERT_EQ(play(player, picture, c, nullptr, from), expected)
+            << "played again after memory ran out";
     });
     EXPECT_GT(failures, 0);
     // Every node went back: a node that was not keeps its chunk, and the chunks carved since
