@@ -49,18 +49,22 @@ private:
 
 // Runs scenario(failure) for n = 1, 2, 3 ... with the nth allocation inside the failure's
 // stretches failing, until a run passes where none failed; returns how many runs failed one.
-// Stops early at the first fatal test failure, or after limit runs.
+// With a step, only every step-th allocation is failed (n = 1, 1 + step, ...), for a stretch
+// too long to fail at every one. Stops early at the first fatal test failure, or after limit
+// runs.
 template <class Scenario>
-std::int64_t ForEachAllocationFailure(Scenario&& scenario, std::int64_t limit = 200000) {
-    for (std::int64_t n = 1; n <= limit; ++n) {
+std::int64_t ForEachAllocationFailure(Scenario&& scenario, std::int64_t step = 1,
+                                      std::int64_t limit = 200000) {
+    std::int64_t runs = 0;
+    for (std::int64_t n = 1; runs < limit; n += step, ++runs) {
         AllocationFailure failure(n);
         scenario(failure);
         if (::testing::Test::HasFatalFailure()) {
             ADD_FAILURE() << "with allocation " << n << " failing";
-            return n;
+            return runs + 1;
         }
         if (!failure.failed())
-            return n - 1;
+            return runs;
     }
     return limit;
 }

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> playedInFont(const std::string& file, bool& started, s
     player.setTextBox({4, 4, 112, 32});
     msgview::Options options;
     options.effect = msgview::Effect::None;
-    options.font.file = file;
+    options.font.file = file; // none: the default face
     player.setOptions(options);
     started = false;
     if (failure)
@@ -45,12 +45,14 @@ std::vector<std::uint8_t> playedInFont(const std::string& file, bool& started, s
 }
 
 // Run first in its process: the file is loaded once for good, and the failures are to fall
-// inside its loading.
+// inside its loading, and inside the fonts' catalog made anew once it is added.
 TEST(PlayerCallsOomTest, AFontFileThatRunsOutOfMemoryLoadingSaysSo) {
+    bool started = false;
+    std::string error;
+    const std::vector<std::uint8_t> inDefaultFont = playedInFont("", started, error, nullptr);
+    ASSERT_TRUE(started) << error;
     std::vector<std::uint8_t> played;
     const std::int64_t failures = ForEachAllocationFailure([&](AllocationFailure& f) {
-        bool started = false;
-        std::string error;
         try {
             played = playedInFont(ShippedFont, started, error, &f);
         } catch (const std::bad_alloc&) {
@@ -59,10 +61,10 @@ TEST(PlayerCallsOomTest, AFontFileThatRunsOutOfMemoryLoadingSaysSo) {
         if (!started) {
             ASSERT_EQ(error, "memory ran out");
         }
+        // The fonts are as they were: the default face is found as before.
+        ASSERT_EQ(playedInFont("", started, error, nullptr), inDefaultFont);
     });
     EXPECT_GT(failures, 0);
-    bool started = false;
-    std::string error;
     EXPECT_EQ(playedInFont(ShippedFont, started, error, nullptr), played);
     EXPECT_TRUE(started) << error;
 }
