@@ -108,6 +108,8 @@ struct Case {
     bool textEvents;
     // Resumed from where it was saved at its first key wait, rather than started.
     bool resumed = false;
+    // Every key wait answered from the event handler, whose press the player queues.
+    bool pressedFromHandler = false;
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -132,9 +134,19 @@ Played play(Player& player, TPixelImage& picture, const Case& c,
     player.setTextBox({5, 5, 140, 30});
     Played played;
     player.onEvent([&](const Event& e) {
-        const AllocationFailure::Pause pause;
-        played.events.push_back({e.type, e.name, e.where, static_cast<long long>(e.time.count()),
-                                 e.index, e.codePoint, e.byte, e.bytes});
+        {
+            const AllocationFailure::Pause pause;
+            played.events.push_back({e.type, e.name, e.where,
+                                     static_cast<long long>(e.time.count()), e.index, e.codePoint,
+                                     e.byte, e.bytes});
+        }
+        // The player's own work in the count again.
+        if (c.pressedFromHandler && e.type == Event::Type::KeyWait) {
+            if (failure)
+                failure->during([&] { player.press(); });
+            else
+                player.press();
+        }
     });
     auto call = [&](auto&& f) {
         try {
@@ -228,6 +240,8 @@ const Case cases[] = {
      true},
     {"resumed at a key wait", msgview::Effect::CharKeyWait,
      "あいうえおかき#くけこさしすせ#そたちつて", true, true},
+    {"pressed from the handler", msgview::Effect::CharKeyWait,
+     "あいうえおかき#くけこさしすせ#そたちつて", true, false, true},
 };
 
 // Where c's message rests at its first key wait, played as c says.
