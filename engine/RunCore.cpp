@@ -194,7 +194,10 @@ bool TRunCore::walk() {
         struct Unkept {
             TMessageOut& engine;
             TMsgNode* node;
-            ~Unkept() { engine.FreeList(node); }
+            ~Unkept() {
+                if (node)
+                    engine.FreeList(node);
+            }
         } unkept{engine_, node};
         const TPlayRequest request = engine_.playNode(&target_, node, *text_, setup_.draw, planes_);
         unkept.node = nullptr;

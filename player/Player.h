@@ -246,7 +246,7 @@ enum class State {
     Playing,   // more is due at once; the next advance carries it out
     TimedWait, // in a pause or between characters
     KeyWait,   // waiting for press()
-    Finished,  // the message has been shown to its end
+    Finished,  // the message has been shown to its end (or ended early: memory ran out)
 };
 
 struct Event {
@@ -310,8 +310,8 @@ public:
     // The text box, in the target's pixels; lines wrap at its width, pages hold its height. It
     // must lie inside the target.
     void setTextBox(const Rect& box);
-    // Should memory run out while the options are copied, they stay as they were and the next
-    // start fails for lack of memory.
+    // Should memory run out while the options are copied, they stay as they were and start
+    // and resume fail for lack of memory until options are set again.
     void setOptions(const Options& options);
     const Options& options() const { return options_; }
 

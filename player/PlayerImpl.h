@@ -60,8 +60,8 @@ struct Player::Impl : TRunFace {
     // had finished (Player::advance); reported once the host has been told it finished.
     bool ranOut = false;
     bool ranOutReported = false;
-    // setOptions ran out of memory: the options are not what the host set, so the next start
-    // fails.
+    // setOptions ran out of memory: the options are not what the host set, so starts fail
+    // until it is called again.
     bool optionsLost = false;
     // skipToEnd is under way: every key wait is answered and every stretch skipped until the
     // run ends.
