@@ -68,9 +68,11 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
                                 bool layOut) {
     if (FBusy)
         return nullptr;
+    // Made before the engine is busy: a run that cannot have them has not begun.
+    auto resources = std::make_unique<RunResources>();
     FBusy = true;
     target_ = &target;
-    run_ = std::make_unique<RunResources>();
+    run_ = std::move(resources);
     TMsgNode* head = nullptr;
     try {
         FBackground = new TBitmap;
@@ -111,8 +113,10 @@ TMsgNode* TMessageOut::BeginRun(TDrawTarget& target, const AnsiString& text, std
 void TMessageOut::EndRun() {
     if (!run_)
         return;
+    // Moved back rather than copied: the saved font goes with the run, and ending a run, which
+    // a run that ran out of memory does too, needs no memory.
     if (run_->savedFont)
-        canvas()->Font->Assign(*run_->savedFont);
+        *canvas()->Font = std::move(*run_->savedFont);
     run_->flow.reset();
     freePlanes();
     underCursor_.reset();

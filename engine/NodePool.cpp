@@ -41,12 +41,15 @@ struct Chunk {
     void* memory;
 };
 
+std::atomic<std::size_t> chunksHeld{0};
+
 void release(Chunk* chunk, std::size_t nodes) {
     if (nodes == 0 || chunk->unreturned.fetch_sub(nodes, std::memory_order_acq_rel) != nodes)
         return;
     MSG_UNPOISON(chunk->memory, BlockBytes * (BlocksPerChunk + 1));
     std::free(chunk->memory);
     delete chunk;
+    chunksHeld.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Each thread carves its own chunk, so taking a node needs no lock; giving one back is an
@@ -97,6 +100,7 @@ private:
             throw;
         }
         MSG_POISON(memory, BlockBytes * (BlocksPerChunk + 1));
+        chunksHeld.fetch_add(1, std::memory_order_relaxed);
         chunk_ = chunk;
         const auto at = reinterpret_cast<std::uintptr_t>(memory);
         nextBlock_ = reinterpret_cast<char*>((at + BlockBytes - 1) & ~(BlockBytes - 1));
@@ -116,6 +120,10 @@ thread_local Carver carver;
 
 TMsgNode* TakeNode() {
     return carver.take();
+}
+
+std::size_t NodeChunksHeld() {
+    return chunksHeld.load(std::memory_order_relaxed);
 }
 
 namespace {

@@ -29,6 +29,9 @@ public:
     }
     bool LayMore() override { return lay(0); }
     bool LayAhead() override { return lay(pageDepth_); }
+    // Whether a piece failed, which only a lack of memory makes it do: the list ends where
+    // that piece began.
+    bool RanOutOfMemory() const { return failed_; }
 
 private:
     // Lays lines until more than minHeight pixels of them have been laid.

@@ -195,7 +195,18 @@ bool TRunCore::walk() {
         played.Next = nullptr;
         node_ = node->Next;
         node->Next = nullptr;
+        // Out of the list and not yet kept as played, the node is in neither: it goes back here
+        // should playing it run out of memory (a scroll does), or its block would never go.
+        struct Unkept {
+            TMessageOut& engine;
+            TMsgNode* node;
+            ~Unkept() {
+                if (node)
+                    engine.FreeList(node);
+            }
+        } unkept{engine_, node};
         const TPlayRequest request = engine_.playNode(&target_, node, *text_, setup_.draw, planes_);
+        unkept.node = nullptr;
         keepPlayed(node);
         ++playedNodes_;
         if (!setup_.draw)

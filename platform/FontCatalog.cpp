@@ -7,11 +7,27 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
 
 namespace {
+
+// fontconfig's objects, destroyed on every way out, a string that runs out of memory on the way
+// included.
+struct PatternDestroyer {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using OwnedPattern = std::unique_ptr<FcPattern, PatternDestroyer>;
+struct FontSetDestroyer {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+using OwnedFontSet = std::unique_ptr<FcFontSet, FontSetDestroyer>;
+struct CharSetDestroyer {
+    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
+using OwnedCharSet = std::unique_ptr<FcCharSet, CharSetDestroyer>;
 
 std::string folded(std::string_view s) {
     std::string f(s);
@@ -180,7 +196,9 @@ FamilyIndex& familyIndex(State& s) {
     ensureInitialized(s);
     if (s.index)
         return *s.index;
-    s.index = std::make_unique<FamilyIndex>();
+    // Kept only once whole: an index that ran out of memory part way would lack families for
+    // good.
+    auto index = std::make_unique<FamilyIndex>();
     FcPattern* all = FcPatternCreate();
     // fontconfig lists fonts in an order that depends on the properties asked for; these are
     // the ones whose order decides which of several files with the same style is used.
@@ -188,14 +206,13 @@ FamilyIndex& familyIndex(State& s) {
         FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX,
                          FC_LANG, FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH,
                          FC_FAMILYLANG, FC_CAPABILITY, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, all, os);
+    const OwnedFontSet fonts(FcFontList(nullptr, all, os));
     FcObjectSetDestroy(os);
     FcPatternDestroy(all);
-    if (fonts) {
+    if (fonts)
         for (int i = 0; i < fonts->nfont; ++i)
-            addPattern(*s.index, fonts->fonts[i]);
-        FcFontSetDestroy(fonts);
-    }
+            addPattern(*index, fonts->fonts[i]);
+    s.index = std::move(index);
     return *s.index;
 }
 
@@ -212,10 +229,9 @@ std::shared_ptr<const CatalogFamily> findLocked(State& s, std::string_view name)
 std::string defaultLanguageLocked(State& s) {
     ensureInitialized(s);
     if (s.defaultLanguage.empty()) {
-        FcPattern* dummy = FcPatternCreate();
-        FcDefaultSubstitute(dummy);
-        s.defaultLanguage = stringAt(dummy, FC_LANG, 0);
-        FcPatternDestroy(dummy);
+        const OwnedPattern dummy(FcPatternCreate());
+        FcDefaultSubstitute(dummy.get());
+        s.defaultLanguage = stringAt(dummy.get(), FC_LANG, 0);
         if (s.defaultLanguage.empty())
             s.defaultLanguage = "en";
     }
@@ -251,35 +267,36 @@ std::vector<std::string> SortedFamilies(std::string_view family, FaceSlant slant
         return it->second;
     ensureInitialized(s);
 
-    FcPattern* pattern = FcPatternCreate();
     const std::string familyText(family);
+    const std::string langText(lang);
+    const OwnedPattern pattern(FcPatternCreate());
     FcValue value;
     value.type = FcTypeString;
     value.u.s = reinterpret_cast<const FcChar8*>(familyText.c_str());
-    FcPatternAdd(pattern, FC_FAMILY, value, FcTrue);
-    FcPatternAddInteger(pattern, FC_SLANT, fcSlant(slant));
+    FcPatternAdd(pattern.get(), FC_FAMILY, value, FcTrue);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, fcSlant(slant));
     if (!lang.empty()) {
         FcLangSet* set = FcLangSetCreate();
-        FcLangSetAdd(set, reinterpret_cast<const FcChar8*>(std::string(lang).c_str()));
-        FcPatternAddLangSet(pattern, FC_LANG, set);
+        FcLangSetAdd(set, reinterpret_cast<const FcChar8*>(langText.c_str()));
+        FcPatternAddLangSet(pattern.get(), FC_LANG, set);
         FcLangSetDestroy(set);
     } else if (!family.empty()) {
         // Text of no particular script may be of any language, so the locale's decides which
         // of several scripts' fonts comes first (a Japanese one for a Japanese user).
         const std::string locale = defaultLanguageLocked(s);
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(locale.c_str()));
+        FcPatternAddString(pattern.get(), FC_LANG,
+                           reinterpret_cast<const FcChar8*>(locale.c_str()));
     }
     if (monospace) {
         FcValue mono;
         mono.type = FcTypeString;
         mono.u.s = reinterpret_cast<const FcChar8*>("monospace");
-        FcPatternAddWeak(pattern, FC_FAMILY, mono, FcTrue);
+        FcPatternAddWeak(pattern.get(), FC_FAMILY, mono, FcTrue);
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultMatch;
-    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
+    const OwnedFontSet fonts(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
 
     std::vector<std::string> families;
     if (fonts) {
@@ -295,7 +312,6 @@ std::vector<std::string> SortedFamilies(std::string_view family, FaceSlant slant
             if (findLocked(s, name))
                 families.push_back(name);
         }
-        FcFontSetDestroy(fonts);
     }
     s.sorted.emplace(std::move(key), families);
     return families;
@@ -313,16 +329,17 @@ bool FamilyMayHave(std::string_view family, char32_t c) {
         FcPattern* request = FcPatternCreate();
         FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.c_str()));
         FcResult result = FcResultMatch;
-        FcPattern* match = FcFontMatch(nullptr, request, &result);
+        const OwnedPattern match(FcFontMatch(nullptr, request, &result));
         FcPatternDestroy(request);
-        FcCharSet* set = nullptr;
+        OwnedCharSet set;
         if (match) {
             FcCharSet* found = nullptr;
-            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &found) == FcResultMatch && found)
-                set = FcCharSetCopy(found);
-            FcPatternDestroy(match);
+            if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &found) == FcResultMatch && found)
+                set.reset(FcCharSetCopy(found));
         }
-        it = s.charsets.emplace(key, set).first;
+        // The map owns the set once it holds it.
+        it = s.charsets.emplace(key, set.get()).first;
+        set.release();
     }
     // Without a character set nothing rules the family out.
     return !it->second || FcCharSetHasChar(it->second, c);
@@ -374,33 +391,31 @@ FaceSettings SettingsFor(const std::string& family, const CatalogFace& face, int
     if (const auto it = s.settings.find(key); it != s.settings.end())
         return it->second;
     ensureInitialized(s);
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
-    FcPatternAddInteger(pattern, FC_INDEX, face.index);
+    const OwnedPattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_INDEX, face.index);
     if (pixels > 0)
-        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+        FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixels);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
     // Matching ranks the file first, so a file that only one font of the configuration names
     // matches that font, whatever else the pattern says: what matching would give is then that
     // font prepared for the pattern, without scoring every installed font.
-    FcPattern* match = nullptr;
+    OwnedPattern match;
     if (FcPattern* font = onlyFontOf(s, face.file, face.index))
-        match = FcFontRenderPrepare(nullptr, pattern, font);
+        match.reset(FcFontRenderPrepare(nullptr, pattern.get(), font));
     else {
         FcResult result = FcResultMatch;
-        match = FcFontMatch(nullptr, pattern, &result);
+        match.reset(FcFontMatch(nullptr, pattern.get(), &result));
     }
-    FcPatternDestroy(pattern);
     FaceSettings settings;
     if (match) {
         FcBool b = FcFalse;
-        if (FcPatternGetBool(match, FC_AUTOHINT, 0, &b) == FcResultMatch)
+        if (FcPatternGetBool(match.get(), FC_AUTOHINT, 0, &b) == FcResultMatch)
             settings.autohint = b;
-        if (FcPatternGetBool(match, FC_ANTIALIAS, 0, &b) == FcResultMatch)
+        if (FcPatternGetBool(match.get(), FC_ANTIALIAS, 0, &b) == FcResultMatch)
             settings.antialias = b;
-        FcPatternDestroy(match);
     }
     s.settings.emplace(std::move(key), settings);
     return settings;
@@ -422,13 +437,15 @@ std::vector<std::string> AddCatalogFile(const std::string& path) {
     const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
     int count = 0;
     for (int id = 0; id == 0 || id < count; ++id) {
-        FcPattern* pattern = FcFreeTypeQuery(file, id, nullptr, &count);
+        OwnedPattern pattern(FcFreeTypeQuery(file, id, nullptr, &count));
         if (!pattern)
             break;
-        const std::string family = stringAt(pattern, FC_FAMILY, 0);
+        const std::string family = stringAt(pattern.get(), FC_FAMILY, 0);
         if (!family.empty())
             families.push_back(family);
-        FcFontSetAdd(set, pattern); // the set owns the pattern now
+        // The set owns the pattern once it holds it.
+        if (FcFontSetAdd(set, pattern.get()))
+            pattern.release();
     }
     if (!families.empty())
         s.forget();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -24,6 +25,16 @@ constexpr KnownFaceFile files[] = {
     {"IPAMincho", "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"},
 };
 
+// Closed on every way out, a name that runs out of memory on the way included.
+struct DirectoryCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using OpenDirectory = std::unique_ptr<DIR, DirectoryCloser>;
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
 bool exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -31,18 +42,17 @@ bool exists(const std::string& path) {
 
 // A directory with something in it; false for one that is empty or missing.
 bool hasEntries(const char* path) {
-    DIR* dir = ::opendir(path);
+    const OpenDirectory dir(::opendir(path));
     if (!dir)
         return false;
     bool found = false;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") {
             found = true;
             break;
         }
     }
-    ::closedir(dir);
     return found;
 }
 
@@ -65,14 +75,15 @@ constexpr std::string_view rulesThatLeaveKnownFaces[] = {
 enum class Reach { Counts, Ignored };
 
 bool readsLikeDrawingRule(const std::string& path, Reach reach = Reach::Counts) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return true; // unreadable to us, yet fontconfig may read it
     std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, n);
-    std::fclose(file);
+    {
+        const OpenFile file(std::fopen(path.c_str(), "rb"));
+        if (!file)
+            return true; // unreadable to us, yet fontconfig may read it
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+            text.append(buffer, n);
+    }
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (text.find("autohint") != std::string::npos || text.find("antialias") != std::string::npos)
@@ -85,11 +96,11 @@ bool readsLikeDrawingRule(const std::string& path, Reach reach = Reach::Counts) 
 } // namespace
 
 bool SystemRulesLeaveKnownFaces(const std::string& rulesDirectory) {
-    DIR* dir = ::opendir(rulesDirectory.c_str());
+    const OpenDirectory dir(::opendir(rulesDirectory.c_str()));
     if (!dir)
         return true; // fontconfig has none to read either
     bool leaves = true;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == ".." ||
             std::find(std::begin(rulesThatLeaveKnownFaces), std::end(rulesThatLeaveKnownFaces),
@@ -100,7 +111,6 @@ bool SystemRulesLeaveKnownFaces(const std::string& rulesDirectory) {
             break;
         }
     }
-    ::closedir(dir);
     return leaves;
 }
 

@@ -287,9 +287,11 @@ const FontFace::Ink& FontFace::entryInk(Character& entry, std::string_view chara
 void FontFace::measureInk(Ink& ink, std::string_view character, TTextEncoding encoding) {
     const std::u16string c = DrawableText(character, encoding);
     const bool alone = c.size() == 1 && measuresByGlyph(c[0]);
-    ink.state = alone ? Ink::Known : Ink::FromContext;
+    // Known only once the box is measured: a measurement that runs out of memory leaves the ink
+    // unknown, to be measured again at the next use.
     if (alone)
         ink.box = boundingRect(c);
+    ink.state = alone ? Ink::Known : Ink::FromContext;
 }
 
 int FontFace::widthAndInk(std::string_view s, TTextEncoding encoding, TRect& ink) {
@@ -419,18 +421,21 @@ FontFace::PlacedCharacter& FontFace::place(Character& c, std::string_view charac
     if (antialias && !c.smooth)
         c.smooth = std::make_unique<PlacedCharacter>();
     PlacedCharacter& placed = antialias ? *c.smooth : c.mono;
+    // Put together apart and moved in whole, which cannot fail: a character whose glyphs run out
+    // of memory on the way stays unplaced, rather than placed with some of them.
+    PlacedCharacter made;
     const std::u16string text = DrawableText(character, encoding);
-    placed.layout =
-        std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
-    PlaceGlyphs(*placed.layout, Fixed26(), Fixed26(),
+    made.layout = std::make_shared<const TextLayout>(LayOutText(antialias ? smooth_ : mono_, text));
+    PlaceGlyphs(*made.layout, Fixed26(), Fixed26(),
                 [&](GlyphEngine& engine, std::uint32_t glyph, Fixed26 gx, Fixed26 gy, int group) {
-                    placed.glyphs.push_back(placedGlyph(engine, glyph, gx, gy, group));
+                    made.glyphs.push_back(placedGlyph(engine, glyph, gx, gy, group));
                 });
-    if (placed.glyphs.size() == 1) {
-        placed.single = placed.glyphs.front();
-        placed.glyphs = {};
-        placed.single.alone = true;
+    if (made.glyphs.size() == 1) {
+        made.single = made.glyphs.front();
+        made.glyphs = {};
+        made.single.alone = true;
     }
+    placed = std::move(made);
     return placed;
 }
 

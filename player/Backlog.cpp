@@ -2,6 +2,8 @@
 
 #include "platform/TextEncoding.h"
 
+#include <new>
+
 namespace msgview {
 
 namespace {
@@ -54,8 +56,15 @@ void Backlog::separated(std::int32_t kind) {
 void Backlog::flushPiece() {
     if (!open_)
         return;
-    put(zigzag(openStart_ - writtenEnd_) << 2 | Text);
-    put(static_cast<std::uint64_t>(openLength_));
+    // Both or neither: a piece half written would misread every op after it.
+    const std::size_t written = ops_.size();
+    try {
+        put(zigzag(openStart_ - writtenEnd_) << 2 | Text);
+        put(static_cast<std::uint64_t>(openLength_));
+    } catch (const std::bad_alloc&) {
+        ops_.resize(written);
+        throw;
+    }
     writtenEnd_ = openStart_ + openLength_;
     open_ = false;
 }
@@ -87,26 +96,42 @@ void Backlog::append(const AnsiString& text, long long start, long long length) 
 }
 
 const std::vector<std::string>& Backlog::entries(const AnsiString& text) {
+    // Strings that run out of memory are made at the next call; those made so far are there.
+    try {
+        makeStrings(text);
+    } catch (const std::bad_alloc&) {
+    }
+    return entries_;
+}
+
+void Backlog::makeStrings(const AnsiString& text) {
     while (read_ < ops_.size()) {
+        // Read again should its string run out of memory, as nothing of it was kept.
+        const std::size_t opStart = read_;
         const std::uint64_t op = get();
-        switch (op & 3) {
-        case Text: {
-            const long long start = readEnd_ + unzigzag(op >> 2);
-            const auto length = static_cast<long long>(get());
-            append(text, start + madeOfNext_, length - madeOfNext_);
-            madeOfNext_ = 0;
-            readEnd_ = start + length;
-            break;
-        }
-        case LineBreak:
-            entries_.back() += '\n';
-            break;
-        default:
-            // The entry before is complete: it keeps no room to grow, which a long message
-            // would pay for in every entry.
-            entries_.back().shrink_to_fit();
-            entries_.emplace_back();
-            break;
+        try {
+            switch (op & 3) {
+            case Text: {
+                const long long start = readEnd_ + unzigzag(op >> 2);
+                const auto length = static_cast<long long>(get());
+                append(text, start + madeOfNext_, length - madeOfNext_);
+                madeOfNext_ = 0;
+                readEnd_ = start + length;
+                break;
+            }
+            case LineBreak:
+                entries_.back() += '\n';
+                break;
+            default:
+                // The entry before is complete: it keeps no room to grow, which a long message
+                // would pay for in every entry.
+                entries_.back().shrink_to_fit();
+                entries_.emplace_back();
+                break;
+            }
+        } catch (const std::bad_alloc&) {
+            read_ = opStart;
+            throw;
         }
     }
     // All of it is in the strings now: what comes next is written from the start again.
@@ -116,7 +141,6 @@ const std::vector<std::string>& Backlog::entries(const AnsiString& text) {
         append(text, openStart_ + madeOfNext_, openLength_ - madeOfNext_);
         madeOfNext_ = openLength_;
     }
-    return entries_;
 }
 
 } // namespace msgview

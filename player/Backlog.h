@@ -32,7 +32,8 @@ public:
         return kind == NODE_TEXT || kind == NODE_NEWLINE || kind == NODE_SCROLL ||
                kind == NODE_CLEAR;
     }
-    // The entries up to now, text being the message the nodes were laid from.
+    // The entries up to now, text being the message the nodes were laid from. Should memory run
+    // out, those made so far: the rest come with the next call.
     const std::vector<std::string>& entries(const AnsiString& text);
 
 private:
@@ -58,6 +59,8 @@ private:
     void separated(std::int32_t kind);
     void flushPiece();
     void put(std::uint64_t value);
+    // What entries returns, made; throws std::bad_alloc, leaving what was made.
+    void makeStrings(const AnsiString& text);
     std::uint64_t get();
     void append(const AnsiString& text, long long start, long long length);
 

@@ -12,6 +12,10 @@ public:
     // Past this many separate rectangles, the next one merges everything into one.
     static constexpr std::size_t MaxRects = 16;
 
+    // Room for all there can be, so that remembering a change never runs out of memory: a
+    // change forgotten would never reach the host's screen.
+    ChangedRects() { rects_.reserve(MaxRects); }
+
     void add(const TRect& r) {
         if (r.IsEmpty())
             return;

@@ -11,4 +11,12 @@ std::string errorText(const std::exception& ex, bool utf8);
 // platform gave, in English with the path as given.
 std::string fontFileError(const std::string& path, const std::exception& ex);
 
+// What a call that runs out of memory says. It fits the room every string has of its own, so
+// setting it needs no memory.
+constexpr const char* OutOfMemoryText = "memory ran out";
+inline void tellOutOfMemory(std::string* error) noexcept {
+    if (error)
+        *error = OutOfMemoryText;
+}
+
 } // namespace msgview

@@ -3,6 +3,7 @@
 #include "player/MessageGaps.h"
 
 #include <algorithm>
+#include <new>
 
 namespace msgview {
 
@@ -37,7 +38,11 @@ const std::vector<HistoryEntry>& History::entries(const AnsiString& text) {
     // Held to the limit first, so that no string is made for a line about to go.
     if (limit_ > 0 && weight_ > limit_)
         trim();
-    makeStrings(text);
+    // Strings that run out of memory are made at the next call; those made so far are there.
+    try {
+        makeStrings(text);
+    } catch (const std::bad_alloc&) {
+    }
     return entries_;
 }
 
@@ -76,11 +81,15 @@ void History::makeStrings(const AnsiString& text) {
             return static_cast<std::size_t>(line - entry.linesDropped);
         };
         long long from = std::max(std::min(grownLine_, pieces_.front().line), entry.linesDropped);
-        for (const Piece& piece : pieces_)
+        // A piece goes once it is in its line's string: should memory run out part way, the
+        // rest are made next time, and none twice.
+        for (; !pieces_.empty(); pieces_.pop_front()) {
+            const Piece& piece = pieces_.front();
             if (piece.line >= entry.linesDropped)
                 lines[lineOf(piece.line)].text += TextToUtf8(
                     text.SubView(static_cast<int>(piece.start + 1), static_cast<int>(piece.length)),
                     encoding_);
+        }
         // Complete lines keep no room to grow, which a long message would pay for in every
         // line; the last may grow on.
         for (; lineOf(from) + 1 < lines.size(); ++from)
@@ -96,23 +105,25 @@ void History::lineBegun(const AnsiString& text) {
         return;
     HistoryEntry& entry = entries_.back();
     std::vector<HistoryLine>& lines = entry.lines;
+    // The new line comes first: should it run out of memory, nothing has changed.
+    lines.push_back({});
+    const std::size_t before = lines.size() - 1;
     // The line before ends here: at a '#' when one stands between it and what follows.
-    if (open_ && !lines.empty()) {
+    if (open_ && before > 0) {
         const long long hash = FirstBreakByte(text.view(), nextByte_);
-        lines.back().end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
+        lines[before - 1].end = hash >= 0 ? LineEnd::Break : LineEnd::Wrap;
         if (hash >= 0)
             nextByte_ = hash + 1;
     }
-    if (!lines.empty())
+    if (before > 0)
         ++weight_;
-    lines.push_back({});
     open_ = true;
+    openLine_ = entry.linesDropped + static_cast<long long>(lines.size()) - 1;
+    joinable_ = false;
     // Pieces that did not join (a tag between every character, bytes that are no character)
     // cost more than the text they stand for: past a bound they are made into strings.
     if (pieces_.size() >= 4096)
         makeStrings(text);
-    openLine_ = entry.linesDropped + static_cast<long long>(lines.size()) - 1;
-    joinable_ = false;
     // Held to the limit a share of it late, so that the lines before move once a share rather
     // than once a line; history() holds it to the line.
     if (limit_ > 0 && weight_ > limit_ + limit_ / 4 + 16)

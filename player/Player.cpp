@@ -47,7 +47,15 @@ void Player::setTextBox(const Rect& box) {
 }
 
 void Player::setOptions(const Options& options) {
-    options_ = options;
+    // Copied whole before it replaces what was set, so that running out of memory on the way
+    // leaves no mixture of the two: the next start then fails instead.
+    try {
+        Options copy = options;
+        options_ = std::move(copy);
+        impl_->optionsLost = false;
+    } catch (const std::bad_alloc&) {
+        impl_->optionsLost = true;
+    }
 }
 
 void Player::setAutoMode(bool on) {
@@ -78,6 +86,8 @@ void Player::setHurry(bool held) {
 State Player::state() const {
     if (impl_->idle || !impl_->core)
         return State::Idle;
+    if (impl_->ranOut)
+        return State::Finished;
     switch (impl_->core->State()) {
     case TRunState::rsPlaying:
         return State::Playing;
@@ -93,7 +103,11 @@ State Player::state() const {
 
 std::string Player::fontInUse() const {
     // Asked of the fonts only when the host wants to know, so that starting costs nothing more.
-    return state() == State::Idle ? std::string() : ResolveFace(impl_->startFont).family;
+    try {
+        return state() == State::Idle ? std::string() : ResolveFace(impl_->startFont).family;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 long long Player::charactersShown() const {
@@ -119,7 +133,7 @@ void Player::clearHistory() {
 }
 
 Rect Player::keyWaitCursor() const {
-    return impl_->core ? toRect(impl_->core->KeyWaitCursor()) : Rect{};
+    return impl_->core && !impl_->ranOut ? toRect(impl_->core->KeyWaitCursor()) : Rect{};
 }
 
 std::vector<Rect> Player::takeChangedRects() {
@@ -137,8 +151,14 @@ void Player::takeChangedRects(std::vector<Rect>& out) {
     target.takePending();
     const std::vector<TRect>& rects = target.changed.rects();
     // Sized rather than emptied and filled again: a host's vector mostly holds as many
-    // rectangles as the frame before.
-    out.resize(rects.size());
+    // rectangles as the frame before. One that cannot grow gets none this time: they stay for
+    // the next call.
+    try {
+        out.resize(rects.size());
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return;
+    }
     std::transform(rects.begin(), rects.end(), out.begin(), toRect);
     target.changed.clear();
 }
@@ -148,6 +168,16 @@ bool Player::start(std::string_view message, std::string* error) {
 }
 
 bool Player::startFrom(std::string_view message, std::string* taken, std::string* error) {
+    try {
+        return beginRun(message, taken, error);
+    } catch (const std::bad_alloc&) {
+        impl_->abandonRun();
+        tellOutOfMemory(error);
+        return false;
+    }
+}
+
+bool Player::beginRun(std::string_view message, std::string* taken, std::string* error) {
     Impl& p = *impl_;
     p.dropRun();
     p.handlerCalls.drop();
@@ -158,6 +188,8 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
             *error = why;
         return false;
     };
+    if (p.optionsLost)
+        throw std::bad_alloc();
     std::string problem = targetProblem(p.buffer);
     if (problem.empty())
         problem = boxProblem(p.box, p.buffer.width, p.buffer.height);
@@ -173,19 +205,29 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
     e.FWaitEnabled = true;
     e.FKeyWaiting = false;
 
-    // The target's pixels are read now, as the engine's snapshot of them is taken now.
-    if (p.buffer.format == PixelFormat::Argb32) {
-        p.mirror = std::make_unique<StraightMirror>(p.buffer);
-        p.target = std::make_unique<HostTarget>(p.mirror->working(), p.mirror.get());
-    } else {
-        p.mirror.reset();
-        p.target = std::make_unique<HostTarget>(p.buffer, nullptr);
+    // The target's pixels are read now, as the engine's snapshot of them is taken now. Both are
+    // made before either replaces its own, so that running out of memory between them leaves
+    // no target drawing through a mirror that has gone.
+    {
+        std::unique_ptr<StraightMirror> mirror;
+        std::unique_ptr<HostTarget> target;
+        if (p.buffer.format == PixelFormat::Argb32) {
+            mirror = std::make_unique<StraightMirror>(p.buffer);
+            target = std::make_unique<HostTarget>(mirror->working(), mirror.get());
+        } else {
+            target = std::make_unique<HostTarget>(p.buffer, nullptr);
+        }
+        p.target = std::move(target);
+        p.mirror = std::move(mirror);
     }
     TMsgNode* head = nullptr;
     bool paged = false;
     std::optional<TRunSettings> settings;
     try {
         settings = runSettingsOf(options_, p.box);
+    } catch (const std::bad_alloc&) {
+        // Not the font file's fault, whatever was being read.
+        throw;
     } catch (const std::exception& ex) {
         // Only the font file can fail here; the platform's text of it has lost the path.
         return fail(fontFileError(options_.font.file, ex));
@@ -219,6 +261,8 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
                 throw;
             }
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const EConvertError& ex) {
         // Said where it stands: the layout's own text names the colour and nothing else.
         if (const std::optional<BadTag> bad = FirstColourlessTag(e, p.text))
@@ -229,28 +273,41 @@ bool Player::startFrom(std::string_view message, std::string* taken, std::string
     }
     if (!head)
         return fail("a message is already being laid out");
-    if (!options_.tagWaits && !paged)
-        DropTagWaits(e, head);
+    {
+        // The list is the run core's once it begins; until then it goes back here if memory runs
+        // out.
+        struct ListGuard {
+            TMessageOut& engine;
+            TMsgNode* head;
+            ~ListGuard() { engine.FreeList(head); }
+        } list{e, head};
+        if (!options_.tagWaits && !paged)
+            DropTagWaits(e, head);
 
-    p.core = std::make_unique<TRunCore>(e, *p.target, e.RunHasPlanes(),
-                                        TRunCore::TSetup{.time = TRunTime::rtGiven,
-                                                         .draw = true,
-                                                         .played = true,
-                                                         .playedKinds = Impl::followedKinds(),
-                                                         // Text told in runs, unless each
-                                                         // character is an event.
-                                                         .textInRuns = !options_.textEvents},
-                                        p);
-    p.core->ReportWaitBegins(false);
-    p.textEvents.begin(p.box, options_.textEvents);
-    p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
-    p.core->SetAuto(autoMode_);
-    p.core->SetSpeed(speed_);
-    p.history.begin(started_++, speaker_, options_.historyLines, e.FEncoding);
-    // The player keeps the backlog, as places in its text, rather than the run as strings.
-    p.backlog.begin(e.FEncoding, e.RunHasPlanes());
-    p.replayTo = -1;
-    p.core->Begin(head, p.text, Micros(0), p.paged.get());
+        p.core = std::make_unique<TRunCore>(e, *p.target, e.RunHasPlanes(),
+                                            TRunCore::TSetup{.time = TRunTime::rtGiven,
+                                                             .draw = true,
+                                                             .played = true,
+                                                             .playedKinds = Impl::followedKinds(),
+                                                             // Text told in runs, unless each
+                                                             // character is an event.
+                                                             .textInRuns = !options_.textEvents},
+                                            p);
+        p.core->ReportWaitBegins(false);
+        p.textEvents.begin(p.box, options_.textEvents);
+        p.core->SetAutoDelay(autoFixed_, autoPerCharacter_);
+        p.core->SetAuto(autoMode_);
+        p.core->SetSpeed(speed_);
+        // The player keeps the backlog, as places in its text, rather than the run as strings.
+        p.backlog.begin(e.FEncoding, e.RunHasPlanes());
+        p.replayTo = -1;
+        list.head = nullptr;
+        p.core->Begin(head, p.text, Micros(0), p.paged.get());
+    }
+    // Last, so that a start that runs out of memory leaves no entry, and counts no message.
+    std::string speaker = speaker_;
+    p.history.begin(started_, std::move(speaker), options_.historyLines, e.FEncoding);
+    ++started_;
     p.idle = false;
     return true;
 }
@@ -259,14 +316,16 @@ void Player::advance(Micros elapsed) {
     Impl& p = *impl_;
     const Micros more(std::max<Micros::rep>(elapsed.count(), 0));
     if (p.handlerCalls.inHandler()) {
-        p.handlerCalls.queue({HandlerCalls::Kind::Advance, more});
+        p.playOn([&] { p.handlerCalls.queue({HandlerCalls::Kind::Advance, more}); });
         return;
     }
     const State s = state();
     if (s == State::Idle || s == State::Finished)
         return;
-    p.core->Advance(more);
-    settle();
+    p.playOn([&] {
+        p.core->Advance(more);
+        settle();
+    });
 }
 
 bool Player::settle() {
@@ -297,39 +356,48 @@ bool Player::settle() {
 }
 
 void Player::press() {
-    if (impl_->handlerCalls.inHandler()) {
-        impl_->handlerCalls.queue({HandlerCalls::Kind::Press, {}});
+    Impl& p = *impl_;
+    if (p.handlerCalls.inHandler()) {
+        p.playOn([&] { p.handlerCalls.queue({HandlerCalls::Kind::Press, {}}); });
         return;
     }
     if (state() != State::KeyWait)
         return;
-    impl_->core->Press();
-    settle();
+    p.playOn([&] {
+        p.core->Press();
+        settle();
+    });
 }
 
 void Player::skip() {
-    if (impl_->handlerCalls.inHandler()) {
-        impl_->handlerCalls.queue({HandlerCalls::Kind::Skip, {}});
+    Impl& p = *impl_;
+    if (p.handlerCalls.inHandler()) {
+        p.playOn([&] { p.handlerCalls.queue({HandlerCalls::Kind::Skip, {}}); });
         return;
     }
     const State s = state();
     if (s != State::Playing && s != State::TimedWait)
         return;
-    impl_->core->Skip();
-    settle();
+    p.playOn([&] {
+        p.core->Skip();
+        settle();
+    });
 }
 
 void Player::skipToEnd() {
-    if (impl_->handlerCalls.inHandler()) {
-        impl_->handlerCalls.queue({HandlerCalls::Kind::SkipToEnd, {}});
+    Impl& p = *impl_;
+    if (p.handlerCalls.inHandler()) {
+        p.playOn([&] { p.handlerCalls.queue({HandlerCalls::Kind::SkipToEnd, {}}); });
         return;
     }
     const State s = state();
     if (s == State::Idle || s == State::Finished)
         return;
-    impl_->toEnd = true;
-    impl_->skipOn();
-    settle();
+    p.playOn([&] {
+        p.toEnd = true;
+        p.skipOn();
+        settle();
+    });
 }
 
 } // namespace msgview

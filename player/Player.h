@@ -16,6 +16,13 @@
 //   backlog     the plain text of what the message being played has shown
 //   history     every message shown, line by line as laid out, for a history screen
 //
+// Lack of memory: no call throws std::bad_alloc of its own (the constructor aside, and what
+// the host's own event handler throws, which reaches the caller). A call that reports failure
+// reports it with the reason "memory ran out" (start, resume, layOut, prepareFonts); a call that
+// plays on (advance, press, skip, skipToEnd) ends the run as if it had finished, where it
+// stood: the state is Finished and a Finished event names the reason. What was shown stays
+// shown and in the history and backlog; the next start plays as if memory had never run out.
+//
 // Threads: a player may be used from any thread, by one thread at a time. Players on different
 // threads may play at once: what they share (the faces and glyphs of the fonts) is locked. The
 // library leaves the host's process as it found it: no locale, environment or signal is
@@ -239,7 +246,7 @@ enum class State {
     Playing,   // more is due at once; the next advance carries it out
     TimedWait, // in a pause or between characters
     KeyWait,   // waiting for press()
-    Finished,  // the message has been shown to its end
+    Finished,  // the message has been shown to its end (or ended early: memory ran out)
 };
 
 struct Event {
@@ -250,7 +257,9 @@ struct Event {
         // Playback reached "<@name>"; name: the name (UTF-8); index: the character after it;
         // where: a rectangle of no width where that character stands, as high as the line.
         Mark,
-        Finished, // the message has ended
+        // The message has ended; name: empty, or "memory ran out" when it ended early for lack
+        // of memory (Player::advance).
+        Finished,
         // Only with Options::textEvents:
         // A character was drawn; index: its place among the message's characters (0 first;
         // tags and '#' are none, ruby readings neither); codePoint: it; where: its cell, as
@@ -286,7 +295,7 @@ struct Event {
 // faces when it is first shown. Blocks until done; safe on any thread, also while players
 // play, so a game that wants it off its main thread calls it on a thread of its own. No thread
 // is started. Returns false, with the reason in error, where start would fail for the same
-// options (a font file that cannot be opened, a size below 1).
+// options (a font file that cannot be opened, a size below 1) and when memory runs out.
 MSGVIEW_PLAYER_API bool prepareFonts(const Options& options = {}, std::string* error = nullptr);
 
 class MSGVIEW_PLAYER_API Player {
@@ -301,6 +310,8 @@ public:
     // The text box, in the target's pixels; lines wrap at its width, pages hold its height. It
     // must lie inside the target.
     void setTextBox(const Rect& box);
+    // Should memory run out while the options are copied, they stay as they were and start
+    // and resume fail for lack of memory until options are set again.
     void setOptions(const Options& options);
     const Options& options() const { return options_; }
 
@@ -311,8 +322,8 @@ public:
     // B): ", lines ending at '\n', columns counting characters, bytes from 0), a font file that
     // cannot be opened or holds no face (named by the path as given), a target that is not set or
     // whose stride is smaller than its width needs (or no multiple of 4), a text box that does not
-    // lie inside the target, an effect that is none of the six or a font size below 1; the state is
-    // then Idle and nothing was drawn.
+    // lie inside the target, an effect that is none of the six or a font size below 1, or for
+    // memory that ran out ("memory ran out"); the state is then Idle and nothing was drawn.
     bool start(std::string_view message, std::string* error = nullptr);
     // The same, keeping message itself rather than a copy of it: a game that has read a long
     // message into a string of its own hands it over with std::move and holds its text once.
@@ -328,7 +339,9 @@ public:
 
     // Carries out everything that falls due within elapsed more time: characters, lines, tags,
     // timed waits, scrolls, the cursor's blinking and the auto mode. Negative times count as 0;
-    // times too large to add saturate. Does nothing when Idle or Finished.
+    // times too large to add saturate. Does nothing when Idle or Finished. Should memory run
+    // out, the run ends where it stands, as if it had finished (see the top of this file): a
+    // step half done cannot be taken again, and a host that waits for the end goes on.
     void advance(std::chrono::microseconds elapsed);
 
     // Answers a key wait: the cursor goes, and the text plays on from now. Also ends a hurry,
@@ -356,8 +369,8 @@ public:
     void setSpeed(double factor);
 
     // Where the message being played rests now, between two calls (not from inside an event
-    // handler): in a timed wait, a key wait or finished. version 0 when Idle or called from a
-    // handler.
+    // handler): in a timed wait, a key wait or finished. version 0 when Idle, called from a
+    // handler, after a run that ran out of memory or when memory runs out.
     SavedPosition save() const;
     // Starts message as start does, and carries it on to where position was saved: the same
     // picture (on a target that holds what it held at that start), the same characters shown,
@@ -365,7 +378,7 @@ public:
     // the way there is reported. The speed, hurry and auto mode are the ones set now. Returns
     // false, with the reason in error, the state Idle and the target as it was, where start
     // would, and for a position of another version, message, options or box, or one this
-    // message never reaches.
+    // message never reaches, or for memory that ran out on the way there.
     bool resume(std::string_view message, const SavedPosition& position,
                 std::string* error = nullptr);
     // The same, keeping message itself, as start(std::string&&) does.
@@ -384,7 +397,8 @@ public:
     // The installed family that draws the message's text at its start (UTF-8), as the fonts
     // resolved Options::font: the family itself, the face of Font::file, the Japanese face that
     // stands in for a mapped name ("ＭＳ Ｐゴシック": "IPAPGothic"), or, for a family that is not
-    // installed, the face it fell back to. Empty when Idle or when no font is installed at all.
+    // installed, the face it fell back to. Empty when Idle, when no font is installed at all or
+    // when memory runs out.
     std::string fontInUse() const;
     // During a key wait, where its cursor stands (also when the cursor is not shown); empty
     // otherwise.
@@ -392,7 +406,8 @@ public:
     // The rectangles of the target that changed since the last call, within the target.
     std::vector<Rect> takeChangedRects();
     // The same, in place of what out held: a host that keeps out from frame to frame has them
-    // without an allocation once it has grown.
+    // without an allocation once it has grown. Should out not grow for lack of memory, it is
+    // left empty and the rectangles come with the next call.
     void takeChangedRects(std::vector<Rect>& out);
     // Called for each event as playback reaches it, from inside advance, press, skip or
     // skipToEnd.
@@ -412,6 +427,7 @@ public:
     // The strings are made when this is called, from what was shown since the last call, so a
     // game that never calls it pays for none of them: the reference stays valid until the next
     // start, but holds what had been shown when it was last called; call it again for more.
+    // Should memory run out, the strings made so far: the rest come with the next call.
     const std::vector<std::string>& backlog() const;
 
     // The history: every message started successfully since it was last cleared, oldest first,
@@ -421,6 +437,7 @@ public:
     // shows after is not kept). It holds the last Options::historyLines lines shown, dropping
     // the oldest as the message plays: the reference and what it holds are valid until the
     // next call that plays (advance, press, skip, skipToEnd, start, resume) or clearHistory.
+    // Should memory run out, the lines' strings made so far: the rest come with the next call.
     const std::vector<HistoryEntry>& history() const;
     void clearHistory();
     // The speaker's name (UTF-8) that the next start writes into its history entry; it stays
@@ -430,6 +447,11 @@ public:
 private:
     // start and resume of message, taking *taken over when it is given (message views it).
     bool startFrom(std::string_view message, std::string* taken, std::string* error);
+    // startFrom but for lack of memory, which it throws as std::bad_alloc.
+    bool beginRun(std::string_view message, std::string* taken, std::string* error);
+    // resumeFrom but for lack of memory, which it throws as std::bad_alloc.
+    bool resumeRun(std::string_view message, std::string* taken, const SavedPosition& position,
+                   std::string* error);
     bool resumeFrom(std::string_view message, std::string* taken, const SavedPosition& position,
                     std::string* error);
     struct Impl;

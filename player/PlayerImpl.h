@@ -11,13 +11,16 @@
 #include "engine/RunCore.h"
 #include "platform/TextEncoding.h"
 #include "player/Backlog.h"
+#include "player/ErrorText.h"
 #include "player/HandlerCalls.h"
 #include "player/History.h"
 #include "player/HostTarget.h"
 #include "player/StraightAlpha.h"
 #include "player/TextEvents.h"
 
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,13 @@ using Micros = std::chrono::microseconds;
 inline Rect toRect(const TRect& r) {
     return {r.Left, r.Top, r.Width(), r.Height()};
 }
+
+// The host's own handler ran out of memory: that exception is the host's and reaches the caller
+// as it was thrown, while the player's own lack of memory is told the way each call tells a
+// failure.
+struct HandlerOutOfMemory {
+    std::exception_ptr thrown;
+};
 
 struct Player::Impl : TRunFace {
     Player& player;
@@ -47,6 +57,13 @@ struct Player::Impl : TRunFace {
     std::vector<std::unique_ptr<TRunCore>> retired;
     // Set when start failed or nothing was started: the state is Idle.
     bool idle = true;
+    // The run ran out of memory part way through a call that plays on: it is over, as if it
+    // had finished (Player::advance); reported once the host has been told it finished.
+    bool ranOut = false;
+    bool ranOutReported = false;
+    // setOptions ran out of memory: the options are not what the host set, so starts fail
+    // until it is called again.
+    bool optionsLost = false;
     // skipToEnd is under way: every key wait is answered and every stretch skipped until the
     // run ends.
     bool toEnd = false;
@@ -61,9 +78,10 @@ struct Player::Impl : TRunFace {
 
     explicit Impl(Player& owner) : player(owner) { engine.UseOwnLineHeights(); }
     ~Impl() override {
-        // Goes with the player: nothing of it is made into strings for no one.
+        // Goes with the player: nothing of it is made into strings for no one, and nothing is
+        // kept for a walk on the stack, which its handler's destroying the player has stopped.
         history.clear();
-        dropRun();
+        abandonRun();
     }
 
     // Gives back the list and the run's resources; the pixels stay as they are.
@@ -82,9 +100,79 @@ struct Player::Impl : TRunFace {
         // The history outlives the run, its places in the text do not.
         history.makeStrings(text);
         engine.EndRun();
+        ranOut = ranOutReported = false;
+    }
+
+    // dropRun for a start or a resume that ran out of memory, needing none itself: the state is
+    // Idle. What the history has not made into strings yet stays, as places in the text, which
+    // stays too until a start has made them. A run whose walk is on the stack (a start from a
+    // handler) stays until the next start, stopped by idle.
+    void abandonRun() noexcept {
+        idle = true;
+        toEnd = false;
+        replayTo = -1;
+        ranOut = ranOutReported = false;
+        handlerCalls.drop();
+        if (!handlerCalls.inHandler()) {
+            retired.clear();
+            core.reset();
+        }
+        paged.reset();
+        backlog.clear();
+        engine.EndRun();
+    }
+
+    // A call that plays on (advance, press, skip, skipToEnd), with the host's handlers that it
+    // runs: lack of memory on the way ends the run as if it had finished. The host's own
+    // exceptions pass, as do those of a handler that destroyed the player, which is not touched
+    // again then.
+    template <class Play> void playOn(Play&& play) {
+        bool destroyed = false;
+        {
+            const HandlerCalls::Watch watch(handlerCalls, destroyed);
+            try {
+                std::forward<Play>(play)();
+            } catch (const HandlerOutOfMemory& host) {
+                std::rethrow_exception(host.thrown);
+            } catch (const std::bad_alloc&) {
+                if (destroyed)
+                    return;
+                ranOutOfMemory();
+            }
+        }
+        if (!destroyed && ranOut && !ranOutReported && !handlerCalls.inHandler())
+            reportRanOut();
+    }
+
+    // The run stops where it stands; it is told finished once no handler runs.
+    void ranOutOfMemory() noexcept {
+        ranOut = true;
+        toEnd = false;
+        handlerCalls.drop();
+    }
+
+    // The end of a run that ran out of memory, as a run that finishes ends: its resources go and
+    // the host has a Finished event that says why. What the step cut short drew may not have
+    // been shown: the whole target is, which needs no memory (ChangedRects). An event that runs
+    // out of memory itself is not sent.
+    void reportRanOut() {
+        ranOutReported = true;
+        engine.EndRun();
+        if (target)
+            target->Refresh(target->Whole());
+        try {
+            notify(Event::Type::Finished, OutOfMemoryText);
+        } catch (const HandlerOutOfMemory& host) {
+            std::rethrow_exception(host.thrown);
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     bool Reached(const TRunEvent& event) override {
+        // A run that ran out of memory, or one that a start which ran out of memory could not
+        // let go of, plays nothing more; the text it showed and held is still kept.
+        if ((ranOut || idle) && event.Kind != TRunEvent::rePlayed)
+            return false;
         // A wait's beginning is reported only while a saved position is replayed. The hold is
         // read once this returns: only the wait saved in is kept.
         if (event.Kind == TRunEvent::reWaitBegins) {
@@ -93,8 +181,9 @@ struct Player::Impl : TRunFace {
             return true;
         }
         const TRunCore* const run = core.get();
-        // A run that a handler replaced by starting another is not touched again.
-        return reported(event) && core.get() == run;
+        // A run that a handler replaced by starting another is not touched again, nor one that
+        // ran out of memory in a call from the handler.
+        return reported(event) && core.get() == run && !ranOut && !idle;
     }
 
     // Whether the history, the text events or the backlog do anything with a node of kind.
@@ -133,7 +222,10 @@ struct Player::Impl : TRunFace {
             std::vector<Event> seen;
             textEvents.finished(engine, seen);
             engine.EndRun();
-            return notifyAll(seen) && notify(Event::Type::Finished);
+            // A list whose layout ran out of memory ends where it could not be laid.
+            return notifyAll(seen) &&
+                   notify(Event::Type::Finished,
+                          paged && paged->RanOutOfMemory() ? OutOfMemoryText : "");
         }
         case TRunEvent::rePlayed:
             return playedNode(event);
@@ -222,7 +314,7 @@ struct Player::Impl : TRunFace {
     bool notifyAll(std::vector<Event>& events) {
         const TRunCore* const run = core.get();
         for (Event& e : events)
-            if (!notify(std::move(e)) || core.get() != run)
+            if (!notify(std::move(e)) || core.get() != run || ranOut)
                 return false;
         return true;
     }
@@ -234,8 +326,13 @@ struct Player::Impl : TRunFace {
         // A copy runs, so that the handler may replace itself or destroy the player.
         const std::function<void(const Event&)> handler = player.onEvent_;
         event.time = Micros(core->Clock());
-        if (!handlerCalls.dispatch([&] { handler(event); }))
-            return false;
+        try {
+            if (!handlerCalls.dispatch([&] { handler(event); }))
+                return false;
+        } catch (const std::bad_alloc&) {
+            // The handler's own: the player's calls from inside it tell theirs another way.
+            throw HandlerOutOfMemory{std::current_exception()};
+        }
         // A start from the handler has dropped the calls before it, and this run.
         for (const HandlerCalls::Call& call : handlerCalls.take()) {
             switch (call.kind) {

@@ -1,9 +1,11 @@
 // The loading-screen warm-up: an ordinary player plays a line in the host's font on a picture
 // of its own, so the faces, sizes and glyphs it leaves in the shared caches are exactly the
 // ones a start in that font asks for.
+#include "player/ErrorText.h"
 #include "player/Player.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace msgview {
@@ -15,9 +17,7 @@ namespace {
 constexpr const char* SampleLine = "あアい漢字、。「」ー…Aa Bb0123.,!?'\"▼";
 constexpr const char* SampleRuby = "<R漢字|かんじ>";
 
-} // namespace
-
-bool prepareFonts(const Options& options, std::string* error) {
+bool playSample(const Options& options, std::string* error) {
     constexpr int Width = 512, Height = 128;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0xFFFFFFFFu);
     Player player;
@@ -36,6 +36,17 @@ bool prepareFonts(const Options& options, std::string* error) {
         return false;
     player.skipToEnd();
     return true;
+}
+
+} // namespace
+
+bool prepareFonts(const Options& options, std::string* error) {
+    try {
+        return playSample(options, error);
+    } catch (const std::bad_alloc&) {
+        tellOutOfMemory(error);
+        return false;
+    }
 }
 
 } // namespace msgview

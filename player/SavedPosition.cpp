@@ -5,7 +5,9 @@
 #include "player/PlayerImpl.h"
 
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,41 @@ std::uint64_t settingsDigest(const Options& o, const Rect& box) {
     return d.value();
 }
 
+// The target's pixels as they were, put back on demand, and when an exception leaves first.
+class KeptPixels {
+public:
+    explicit KeptPixels(const PixelBuffer& target)
+        : target_(target), rowBytes_(static_cast<std::size_t>(target.width) * 4),
+          pixels_(rowBytes_ * static_cast<std::size_t>(target.height)),
+          exceptions_(std::uncaught_exceptions()) {
+        for (int y = 0; y < target_.height; ++y)
+            std::memcpy(pixels_.data() + rowBytes_ * static_cast<std::size_t>(y), row(y),
+                        rowBytes_);
+    }
+    ~KeptPixels() {
+        if (std::uncaught_exceptions() > exceptions_)
+            restore();
+    }
+    KeptPixels(const KeptPixels&) = delete;
+    KeptPixels& operator=(const KeptPixels&) = delete;
+
+    void restore() const {
+        for (int y = 0; y < target_.height; ++y)
+            std::memcpy(row(y), pixels_.data() + rowBytes_ * static_cast<std::size_t>(y),
+                        rowBytes_);
+    }
+
+private:
+    std::uint8_t* row(int y) const {
+        return target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.stride;
+    }
+
+    const PixelBuffer& target_;
+    const std::size_t rowBytes_;
+    std::vector<std::uint8_t> pixels_;
+    const int exceptions_;
+};
+
 TRunState runStateOf(std::int32_t state) {
     switch (static_cast<State>(state)) {
     case State::TimedWait:
@@ -116,13 +153,18 @@ TRunState runStateOf(std::int32_t state) {
 SavedPosition Player::save() const {
     const Impl& p = *impl_;
     const State s = state();
-    if (p.handlerCalls.inHandler() || s == State::Idle || s == State::Playing)
+    // A run that ran out of memory rests nowhere its message reaches.
+    if (p.handlerCalls.inHandler() || s == State::Idle || s == State::Playing || p.ranOut)
         return {};
     const TRunCore::TRest rest = p.core->Rest();
     SavedPosition position;
     position.version = SavedPosition::CurrentVersion;
     position.message = messageDigest(p.text.view());
-    position.settings = settingsDigest(options_, p.box);
+    try {
+        position.settings = settingsDigest(options_, p.box);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
     position.nodes = p.core->Played();
     position.state = static_cast<std::int32_t>(s);
     position.now = rest.now;
@@ -140,6 +182,17 @@ bool Player::resume(std::string_view message, const SavedPosition& position, std
 
 bool Player::resumeFrom(std::string_view message, std::string* taken, const SavedPosition& position,
                         std::string* error) {
+    try {
+        return resumeRun(message, taken, position, error);
+    } catch (const std::bad_alloc&) {
+        impl_->abandonRun();
+        tellOutOfMemory(error);
+        return false;
+    }
+}
+
+bool Player::resumeRun(std::string_view message, std::string* taken, const SavedPosition& position,
+                       std::string* error) {
     Impl& p = *impl_;
     auto fail = [&](const char* why) {
         if (p.core)
@@ -149,6 +202,10 @@ bool Player::resumeFrom(std::string_view message, std::string* taken, const Save
             *error = why;
         return false;
     };
+    // Options that ran out of memory as they were set are not the ones the position was saved
+    // with.
+    if (p.optionsLost)
+        throw std::bad_alloc();
     if (position.version != SavedPosition::CurrentVersion)
         return fail("the saved position is of another version of the player");
     if (position.message != messageDigest(message))
@@ -162,13 +219,9 @@ bool Player::resumeFrom(std::string_view message, std::string* taken, const Save
         return fail("a position cannot be resumed from inside an event handler");
     if (!startFrom(message, taken, error))
         return false;
-    // The way there draws; a position that turns out to lie nowhere leaves the target as it was.
-    const PixelBuffer& t = p.buffer;
-    const std::size_t rowBytes = static_cast<std::size_t>(t.width) * 4;
-    std::vector<std::uint8_t> kept(rowBytes * static_cast<std::size_t>(t.height));
-    for (int y = 0; y < t.height; ++y)
-        std::memcpy(kept.data() + rowBytes * static_cast<std::size_t>(y),
-                    t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride, rowBytes);
+    // The way there draws; a position that turns out to lie nowhere, or a way there that runs
+    // out of memory, leaves the target as it was.
+    const KeptPixels kept(p.buffer);
 
     // A finished position is reached through every step, none of whose waits is kept.
     p.replayTo = wanted == State::Finished ? std::numeric_limits<long long>::max() : position.nodes;
@@ -182,9 +235,10 @@ bool Player::resumeFrom(std::string_view message, std::string* taken, const Save
     p.replayTo = -1;
     p.engine.FWaitEnabled = true;
     if (p.core->Played() != position.nodes || p.core->State() != runStateOf(position.state)) {
-        for (int y = 0; y < t.height; ++y)
-            std::memcpy(t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride,
-                        kept.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
+        // A list cut short for lack of memory may not reach where the position lies.
+        if (p.paged && p.paged->RanOutOfMemory())
+            throw std::bad_alloc();
+        kept.restore();
         return fail("the saved position lies nowhere in this message");
     }
     p.core->Resume({runStateOf(position.state), position.now, position.clock, position.waitDeadline,

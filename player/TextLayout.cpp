@@ -3,9 +3,11 @@
 // walk for playing and for asking means the answer cannot drift from what is played.
 #include "player/TextLayout.h"
 
+#include "player/ErrorText.h"
 #include "player/MessageGaps.h"
 
 #include <cstdint>
+#include <new>
 
 namespace msgview {
 
@@ -54,10 +56,17 @@ public:
                 line.tooWide = true;
             break;
         }
+        case Event::Type::Finished:
+            // A run that ran out of memory ends early, and says so.
+            ranOut_ = !e.name.empty();
+            break;
         default:
             break;
         }
     }
+
+    // Whether the run ended early for lack of memory: what was gathered is not the answer.
+    bool ranOut() const { return ranOut_; }
 
     TextLayout finish(Effect effect) {
         endLine();
@@ -105,14 +114,13 @@ private:
     TextLayout layout_;
     bool open_ = false;
     bool empty_ = true;
+    bool ranOut_ = false;
     long long nextByte_ = 0; // the first byte not yet given to a line or its '#'
 };
 
-} // namespace
-
-bool layOut(std::string_view message, const Options& options, const Rect& box, TextLayout& layout,
+// layOut but for lack of memory, which it throws as std::bad_alloc.
+bool gather(std::string_view message, const Options& options, const Rect& box, TextLayout& layout,
             std::string* error) {
-    layout = {};
     if (box.width <= 0 || box.height <= 0 || box.width > (1 << 14) || box.height > (1 << 14)) {
         if (error)
             *error = "the text box must be between 1 and 16384 pixels wide and high";
@@ -132,8 +140,27 @@ bool layOut(std::string_view message, const Options& options, const Rect& box, T
     if (!player.start(message, error))
         return false;
     player.skipToEnd();
+    if (gatherer.ranOut()) {
+        tellOutOfMemory(error);
+        return false;
+    }
     layout = gatherer.finish(options.effect);
     return true;
+}
+
+} // namespace
+
+bool layOut(std::string_view message, const Options& options, const Rect& box, TextLayout& layout,
+            std::string* error) {
+    layout = {};
+    try {
+        if (gather(message, options, box, layout, error))
+            return true;
+    } catch (const std::bad_alloc&) {
+        tellOutOfMemory(error);
+    }
+    layout = {};
+    return false;
 }
 
 } // namespace msgview

@@ -51,7 +51,8 @@ struct TextLayout {
 // Lays message out for options in box, as Player::start would on a target that holds box,
 // and plays nothing the host sees: the answer is measured on a picture of the query's own.
 // Returns false, with the reason in error (UTF-8), where start would fail for the same message,
-// options and box (a target aside); layout is then empty.
+// options and box (a target aside), and when memory runs out before the answer is whole; layout
+// is then empty.
 MSGVIEW_PLAYER_API bool layOut(std::string_view message, const Options& options, const Rect& box,
                                TextLayout& layout, std::string* error = nullptr);
 
