@@ -54,10 +54,19 @@ public:
     // shared one costs a frame no atomic counting.
     class Watch {
     public:
+// The flag's address stays behind only when a handler destroyed the player, and with it the
+// object that holds the address; GCC cannot tell, where a watch is nested in another.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
         Watch(HandlerCalls& calls, bool& destroyed)
             : calls_(calls), destroyed_(destroyed), outer_(calls.destroyed_) {
             calls.destroyed_ = &destroyed;
         }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         ~Watch() {
             if (destroyed_) {
                 if (outer_)
