@@ -13,7 +13,8 @@ TRunCore::TRunCore(TMessageOut& engine, TDrawTarget& target, bool planes, TSetup
       reportedKinds_(setup.played ? setup.playedKinds : 0),
       recordedKinds_(reportedKinds_ | 1u << NODE_TEXT | 1u << NODE_NEWLINE | 1u << NODE_SCROLL |
                      1u << NODE_CLEAR | 1u << NODE_MARK),
-      holdsText_(setup.textInRuns && (reportedKinds_ >> NODE_TEXT & 1u) != 0) {}
+      // The core's own backlog is kept a node at a time, in the order played.
+      holdsText_(setup.textInRuns && !setup.backlog && (reportedKinds_ >> NODE_TEXT & 1u) != 0) {}
 
 TRunCore::~TRunCore() {
     givePlayedBack();
@@ -394,15 +395,6 @@ bool TRunCore::tellHeld() {
     const std::span<const std::uint32_t> ends(heldEnds_, static_cast<std::size_t>(count));
     const long long characters = CharacterCount(bytes, ends, engine_.FEncoding);
     charactersSinceKeyWait_ += characters;
-    if (setup_.backlog) {
-        // Each node converted on its own, as record converts it.
-        std::size_t from = 0;
-        for (const std::uint32_t e : ends) {
-            const std::size_t end = std::max(from, std::min<std::size_t>(e, bytes.size()));
-            backlog_.back() += TextToUtf8(bytes.substr(from, end - from), engine_.FEncoding);
-            from = end;
-        }
-    }
     return face_.Reached({TRunEvent::rePlayed, {}, {}, &run, characters, ends});
 }
 

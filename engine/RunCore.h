@@ -120,6 +120,7 @@ public:
         // PieceEnds), before the run reports anything else and when the face asks
         // (TellHeldText); a face that reads of text only its place in the message and its
         // characters then hears from the core once a run of text instead of once a character.
+        // Not with backlog, which is kept a node at a time.
         bool textInRuns = false;
     };
 

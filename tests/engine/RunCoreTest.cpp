@@ -355,4 +355,46 @@ TEST(RunCoreTest, TextToldInRunsIsTheTextToldNodeByNode) {
     }
 }
 
+// The core's own backlog keeps its order and its pages whether or not the face asks for text in
+// runs, also told of nothing but the text: the newlines and the pages it keeps come between the
+// characters as they were played, and it is whole at every moment it can be read.
+TEST(RunCoreTest, ItsOwnBacklogIsTheSameWhenTheFaceAsksForRuns) {
+    // Lines enough for more than a page.
+    const AnsiString text("ab#cd#ef#gh#ij#kl#mn");
+    auto play = [&](bool inRuns) {
+        TMessageOut engine;
+        engine.UseOwnLineHeights();
+        engine.FRight = 200;
+        engine.FBottom = 60;
+        engine.FDefaultWait = 60;
+        ClockedTarget target;
+        QuietFace face;
+        TMsgNode* head = engine.BeginRun(target, text, EFF_CHAR_KEYWAIT);
+        TRunCore core(engine, target, false,
+                      {.time = TRunTime::rtGiven,
+                       .backlog = true,
+                       .played = true,
+                       .playedKinds = 1u << NODE_TEXT,
+                       .textInRuns = inRuns},
+                      face);
+        target.core = &core;
+        core.ReportWaitBegins(false);
+        core.Begin(head, text, TRunMicros(0));
+        std::vector<std::vector<std::string>> seen;
+        for (int i = 0; i < 100 && core.State() != TRunState::rsFinished; ++i) {
+            engine.FKeyWaiting = false;
+            core.Advance(std::chrono::milliseconds(60));
+            EXPECT_TRUE(core.Settle());
+            seen.push_back(core.Backlog());
+        }
+        engine.EndRun();
+        return seen;
+    };
+    const std::vector<std::vector<std::string>> byNode = play(false);
+    ASSERT_FALSE(byNode.empty());
+    ASSERT_GT(byNode.back().size(), 1u);
+    EXPECT_EQ(byNode.back()[0].substr(0, 6), "ab\ncd\n");
+    EXPECT_EQ(play(true), byNode);
+}
+
 } // namespace
