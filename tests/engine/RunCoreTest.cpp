@@ -45,6 +45,14 @@ public:
     std::vector<TRunEvent::TKind> events;
 };
 
+// A box 60 high and width wide, and 60 ms between characters.
+void setUpEngine(TMessageOut& engine, int width = 200) {
+    engine.UseOwnLineHeights();
+    engine.FRight = width;
+    engine.FBottom = 60;
+    engine.FDefaultWait = 60;
+}
+
 struct CoreRun {
     TMessageOut engine;
     ClockedTarget target;
@@ -54,10 +62,7 @@ struct CoreRun {
 
     CoreRun(const AnsiString& message, TRunTime time, std::int32_t effect = EFF_CHAR_KEYWAIT)
         : text(message) {
-        engine.UseOwnLineHeights();
-        engine.FRight = 200;
-        engine.FBottom = 60;
-        engine.FDefaultWait = 60;
+        setUpEngine(engine);
         TMsgNode* head = engine.BeginRun(target, text, effect);
         core =
             std::make_unique<TRunCore>(engine, target, false, TRunCore::TSetup{time, true}, face);
@@ -216,10 +221,7 @@ TEST(RunCoreTest, AFaceIsToldOfTheKindsItFollowsAndTheCoreCountsEveryNode) {
     const AnsiString text("A<B>B<W1>C#<C=clRed>D");
     auto play = [&](std::uint32_t kinds, bool waitBegins) {
         TMessageOut engine;
-        engine.UseOwnLineHeights();
-        engine.FRight = 200;
-        engine.FBottom = 60;
-        engine.FDefaultWait = 60;
+        setUpEngine(engine);
         ClockedTarget target;
         FollowingFace face;
         TMsgNode* head = engine.BeginRun(target, text, EFF_CHAR_KEYWAIT);
@@ -308,10 +310,7 @@ TEST(RunCoreTest, TextToldInRunsIsTheTextToldNodeByNode) {
                                    1u << NODE_LINE | 1u << NODE_NEWLINE | 1u << NODE_KEYWAIT;
     auto play = [&](bool inRuns, bool askMidway) {
         TMessageOut engine;
-        engine.UseOwnLineHeights();
-        engine.FRight = 2000;
-        engine.FBottom = 60;
-        engine.FDefaultWait = 60;
+        setUpEngine(engine, 2000);
         ClockedTarget target;
         LoggingFace face;
         face.text = &text;
@@ -363,10 +362,7 @@ TEST(RunCoreTest, ItsOwnBacklogIsTheSameWhenTheFaceAsksForRuns) {
     const AnsiString text("ab#cd#ef#gh#ij#kl#mn");
     auto play = [&](bool inRuns) {
         TMessageOut engine;
-        engine.UseOwnLineHeights();
-        engine.FRight = 200;
-        engine.FBottom = 60;
-        engine.FDefaultWait = 60;
+        setUpEngine(engine);
         ClockedTarget target;
         QuietFace face;
         TMsgNode* head = engine.BeginRun(target, text, EFF_CHAR_KEYWAIT);

@@ -22,13 +22,18 @@ using msgview::Player;
 
 constexpr const char* ShippedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// A player on picture, its text box a little inside it.
+void drawOn(Player& player, TPixelImage& picture) {
+    player.setTarget({picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                      msgview::PixelFormat::Rgb32});
+    player.setTextBox({4, 4, 112, 32});
+}
+
 std::vector<std::uint8_t> playedInFont(const std::string& file, bool& started, std::string& error,
                                        AllocationFailure* failure) {
     TPixelImage picture(120, 40, TPixelFormat::Rgb32);
     Player player;
-    player.setTarget({picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
-                      msgview::PixelFormat::Rgb32});
-    player.setTextBox({4, 4, 112, 32});
+    drawOn(player, picture);
     msgview::Options options;
     options.effect = msgview::Effect::None;
     options.font.file = file; // none: the default face
@@ -141,9 +146,7 @@ TEST(PlayerCallsOomTest, WarmingTheFontsSaysWhenMemoryRanOut) {
 TEST(PlayerCallsOomTest, AHandlerThatRunsOutOfMemoryHasItsExceptionReachTheCaller) {
     TPixelImage picture(120, 40, TPixelFormat::Rgb32);
     Player player;
-    player.setTarget({picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
-                      msgview::PixelFormat::Rgb32});
-    player.setTextBox({4, 4, 112, 32});
+    drawOn(player, picture);
     msgview::Options options;
     options.effect = msgview::Effect::CharKeyWait;
     options.textEvents = true;
