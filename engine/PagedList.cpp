@@ -2,6 +2,7 @@
 
 #include "engine/VerticalLayout.h"
 
+#include <new>
 #include <utility>
 
 TPagedList::TPagedList(TMessageOut& engine, TCanvas& canvas, TMsgNode* head, const AnsiString& text,
@@ -16,15 +17,22 @@ bool TPagedList::lay(long long minHeight) {
     TMsgNode* const from = layout_.unfinished();
     const TLayoutState playing = TLayoutState::Of(engine_, canvas_);
     state_.PutInto(engine_, canvas_);
-    try {
-        layout_.layLines(minHeight);
-    } catch (...) {
-        // A run checks its tags before it starts, so only a lack of memory ends up here; the
-        // run ends where the list stops being final.
+    // The run ends where the list stops being final.
+    const auto fail = [&](bool outOfMemory) {
         failed_ = true;
+        ranOutOfMemory_ = outOfMemory;
         failedAt_ = from;
         playing.PutInto(engine_, canvas_);
         return false;
+    };
+    try {
+        layout_.layLines(minHeight);
+    } catch (const std::bad_alloc&) {
+        return fail(true);
+    } catch (...) {
+        // A run checks its tags before it starts: only what the layout reads from elsewhere
+        // (the line-break rules) fails so.
+        return fail(false);
     }
     state_ = TLayoutState::Of(engine_, canvas_);
     playing.PutInto(engine_, canvas_);

@@ -29,9 +29,8 @@ public:
     }
     bool LayMore() override { return lay(0); }
     bool LayAhead() override { return lay(pageDepth_); }
-    // Whether a piece failed, which only a lack of memory makes it do: the list ends where
-    // that piece began.
-    bool RanOutOfMemory() const { return failed_; }
+    // Whether a piece failed for lack of memory, the list ending where that piece began.
+    bool RanOutOfMemory() const { return ranOutOfMemory_; }
 
 private:
     // Lays lines until more than minHeight pixels of them have been laid.
@@ -44,5 +43,6 @@ private:
     const TOnLaid onLaid_;
     const long long pageDepth_; // what a piece laid ahead lays: the box's height (vertical: width)
     bool failed_ = false;
+    bool ranOutOfMemory_ = false;
     const TMsgNode* failedAt_ = nullptr; // where the piece that failed began
 };
