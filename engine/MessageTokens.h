@@ -25,6 +25,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -160,17 +161,9 @@ inline long long CharacterCount(std::string_view bytes, std::span<const std::uin
     long long characters = 0;
     std::size_t from = 0;
     for (const std::uint32_t e : ends) {
-        const std::size_t end = e < bytes.size() ? e : bytes.size();
-        // A Shift-JIS lead byte that ends a piece steps past it; the next piece starts at its
-        // own first byte all the same.
-        const std::string_view piece = bytes.substr(0, end);
-        for (std::size_t i = from; i < end; ++characters) {
-            if (encoding == teUtf8)
-                i += DecodeUtf8At(piece, i).length;
-            else
-                i += IsLeadByte(static_cast<unsigned char>(piece[i])) ? 2 : 1;
-        }
-        from = end > from ? end : from;
+        const std::size_t end = std::max<std::size_t>(from, std::min<std::size_t>(e, bytes.size()));
+        characters += CharacterCount(bytes.substr(from, end - from), encoding);
+        from = end;
     }
     return characters;
 }

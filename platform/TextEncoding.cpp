@@ -63,7 +63,9 @@ ShiftJisPairs& threadsPairs() {
     return pairs;
 }
 
-bool shiftJisConvertsCleanly(std::string_view bytes, ShiftJisPairs& pairs) {
+// In place in both its callers: EachConvertsCleanly reads a piece a typed character.
+[[gnu::always_inline]] inline bool shiftJisConvertsCleanly(std::string_view bytes,
+                                                           ShiftJisPairs& pairs) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size;) {
@@ -116,28 +118,16 @@ bool ConvertsCleanly(std::string_view bytes, TTextEncoding encoding) {
 
 bool EachConvertsCleanly(std::string_view bytes, std::span<const std::uint32_t> ends,
                          TTextEncoding encoding) {
-    // One pass over all the pieces, each read as ConvertsCleanly reads it on its own: no
-    // character may run on into the next piece.
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     ShiftJisPairs* pairs = encoding == teUtf8 ? nullptr : &threadsPairs();
-    std::size_t i = 0;
+    std::size_t from = 0;
     for (const std::uint32_t end : ends) {
-        if (end < i || end > bytes.size())
+        if (end < from || end > bytes.size())
             return false;
-        if (pairs) {
-            while (i < end) {
-                const unsigned char b = p[i];
-                if (b < 0x80 || (b >= 0xA1 && b <= 0xDF))
-                    ++i;
-                else if (i + 1 < end && IsLeadByte(b) && pairs->names(b, p[i + 1]))
-                    i += 2;
-                else
-                    return false;
-            }
-        } else if (!utf8ConvertsCleanly(bytes.substr(i, end - i))) {
+        // Each piece read as ConvertsCleanly reads it on its own.
+        const std::string_view piece = bytes.substr(from, end - from);
+        if (!(pairs ? shiftJisConvertsCleanly(piece, *pairs) : utf8ConvertsCleanly(piece)))
             return false;
-        }
-        i = end;
+        from = end;
     }
-    return i == bytes.size();
+    return from == bytes.size();
 }
